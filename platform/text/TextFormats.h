@@ -1,0 +1,26 @@
+#pragma once
+// How the text control's features live inside a QTextDocument. Every reader and writer of
+// documents (native data, RTF, HTML) and the control itself keep to these rules.
+//
+// Fields: a field is a run of characters whose character format carries FieldNumber (int, 1-based,
+// numbered in creation order within the document). Two neighbouring fields are told apart by the
+// number. A field with empty text is one U+200B (zero-width space) carrying the number; its text
+// reads as empty.
+// Tables: QTextTable whose QTextTableFormat carries TableId (int, the id given to TableInsert;
+// 0 when none was given).
+// Page breaks: the block after a form feed has QTextFormat::PageBreak_AlwaysBefore.
+// Pictures: QTextImageFormat naming a resource added to the document with addResource(); a picture
+// that cannot be decoded becomes a generated placeholder image carrying ImagePlaceholder = true.
+#include <QTextFormat>
+
+namespace textfmt {
+
+enum Property : int {
+    FieldNumber = QTextFormat::UserProperty + 1,
+    TableId = QTextFormat::UserProperty + 2,
+    ImagePlaceholder = QTextFormat::UserProperty + 3,
+};
+
+inline constexpr char16_t EmptyFieldChar = u'\u200B';
+
+} // namespace textfmt
