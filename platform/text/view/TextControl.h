@@ -1,0 +1,207 @@
+#pragma once
+// The word-processing text control: a page view over a QTextDocument with the members the
+// editor, the table and heading writers and the compile use. Lengths are twips, positions are
+// 0-based characters of the document (a paragraph end counts one), unless a member says else.
+// Features live in the document as platform/text/TextFormats.h describes.
+//
+// Change() is raised after every change of the document's content or formatting (typing,
+// commands, inserted text). A Load of a whole document raises exactly one Change(), after the
+// load is complete; an inserting Load raises it like any insertion.
+#include "core/PageSetup.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <QTextCursor>
+#include <QWidget>
+
+class QTextDocument;
+class QPaintDevice;
+class Ruler;
+class ButtonBar;
+class StatusBar;
+
+namespace textview {
+class PageView;
+}
+
+class TextControl : public QWidget {
+    Q_OBJECT
+public:
+    // Format codes of Load and Save.
+    enum FileFormat { FormatText = 1, FormatNative = 3, FormatHtml = 4, FormatRtf = 5 };
+
+    explicit TextControl(QWidget *parent = nullptr);
+    ~TextControl() override;
+
+    QTextDocument *document() const;
+    QTextCursor textCursor() const;
+    void setTextCursor(const QTextCursor &cursor);
+
+    // ---- Text and formatting ----
+    int SelStart() const;
+    void setSelStart(int pos); // collapses the selection at pos (clamped to the text)
+    int SelLength() const;
+    void setSelLength(int length); // from SelStart; -1 selects to the end of the text
+    QString SelText() const;       // paragraph ends read as CR LF
+    // Inserts plain text over the selection: CR LF, lone CR and lone LF each end a paragraph; a
+    // form feed ends the paragraph and the next one starts a new page. The caret ends after it.
+    void setSelText(const QString &text);
+    QString RTFSelText() const;              // the selection as RTF
+    void setRTFSelText(const QString &rtf);  // inserts RTF content at the caret (page unchanged)
+
+    // Character properties: with a selection they apply to it, without one they set what the
+    // next insertion takes. Reading a mixed selection gives the empty name, 0 size, -1 colour.
+    QString FontName() const;
+    void setFontName(const QString &name);
+    double FontSize() const;
+    void setFontSize(double points);
+    bool FontBold() const;
+    void setFontBold(bool on);
+    bool FontItalic() const;
+    void setFontItalic(bool on);
+    bool FontUnderline() const;
+    void setFontUnderline(bool on);
+    // Colours as 0xRRGGBB; -1 reads a mixed selection. TextBkColor 0xFFFFFF is "no background".
+    int ForeColor() const;
+    void setForeColor(int rgb);
+    int TextBkColor() const;
+    void setTextBkColor(int rgb);
+    // Paragraph alignment of the paragraphs of the selection: 0 left, 1 right, 2 centred,
+    // 3 justified; -1 reads mixed paragraphs.
+    int Alignment() const;
+    void setAlignment(int alignment);
+
+    // Clipboard: 1 cut, 2 copy, 3 paste, 4 delete. Other values do nothing.
+    void Clip(int operation);
+    // The control's own dialogs: 1 search, 2 replace (modeless, owned by the control).
+    void FindReplace(int mode);
+
+    // ---- Fields ----
+    // Field numbers start at 1 in creation order; FieldCurrent is 0 while no field is current.
+    int FieldCurrent() const;
+    void setFieldCurrent(int number); // an unknown number makes no field current
+    QString FieldText() const;
+    void setFieldText(const QString &text);
+    void setFieldText(qint64 number);          // decimal digits
+    void setFieldText(const QDateTime &when);  // the system's short date and time format
+    // 1-based positions of the current field's first and last character (FieldStart - 1 is
+    // its 0-based start); 0 when no field is current.
+    int FieldStart() const;
+    int FieldEnd() const;
+    // Inserts a new field at the caret holding text; returns its number (caret after it).
+    int FieldInsert(const QString &text);
+    int FieldCount() const;
+
+    // ---- Tables ----
+    // rows x columns empty table at pos (-1 the caret), under id (0 none). The caret ends after
+    // the table. False when rows or columns are not positive or the caret cannot take a table.
+    bool TableInsert(int rows, int columns, int pos = -1, int id = 0);
+    // Cells by 1-based row and column of the most recently inserted table with that id. Never
+    // moves the caret. Reading an unknown table or cell gives the empty text; setting one does
+    // nothing and returns false.
+    QString TableCellText(int id, int row, int column) const;
+    bool setTableCellText(int id, int row, int column, const QString &text);
+    bool TableCanInsert() const;
+
+    // ---- Files ----
+    // Load(path, offset): native data read from that byte offset (replaces the document).
+    // Load(path, 0, format): 1 text, 4 HTML, 5 RTF replace the document, or with insert true
+    // go in at the selection (caret after the insertion). False on failure: lastError() says
+    // why and the document is as it was.
+    bool Load(const QString &path, qint64 offset = 0, int format = FormatNative, bool insert = false);
+    // Save(path, offset): native data written from that byte offset, keeping the bytes before
+    // it, dropping whatever followed; the file is replaced atomically. Save(path, 0, format)
+    // writes 1 text, 4 HTML, 5 RTF (page from LoadSaveAttribute 0 to 5).
+    bool Save(const QString &path, qint64 offset = 0, int format = FormatNative);
+    // 0 page width, 1 height, 2 left, 3 top, 4 right, 5 bottom margin (twips) found by the last
+    // RTF or HTML load (0 when the file gave none), or to be written by the next RTF/HTML save;
+    // 37 accepted and kept (true by default). Unknown indexes read 0.
+    int LoadSaveAttribute(int index) const;
+    void setLoadSaveAttribute(int index, int value);
+    bool RTFImport(const QString &path);   // inserts an RTF file's content at the caret
+    bool TextImport(const QString &path);  // inserts a text file at the caret
+    QString ViewImagePath() const;
+    bool setViewImagePath(const QString &folder); // refused (false) when not an existing folder
+    QString lastError() const;
+
+    // ---- Pages and printing ----
+    int PageWidth() const;
+    void setPageWidth(int twips);
+    int PageHeight() const;
+    void setPageHeight(int twips);
+    int PageMarginL() const;
+    void setPageMarginL(int twips);
+    int PageMarginT() const;
+    void setPageMarginT(int twips);
+    int PageMarginR() const;
+    void setPageMarginR(int twips);
+    int PageMarginB() const;
+    void setPageMarginB(int twips);
+    textcore::PageSetup pageSetup() const;
+    void setPageSetup(const textcore::PageSetup &page);
+    int CurrentPages() const;
+    // The 1-based page that holds the start of the selection (the page question of the
+    // contents numbering).
+    int currentPage() const;
+    QPaintDevice *PrintDevice() const;
+    void setPrintDevice(QPaintDevice *device); // not owned; must outlive PrintPage
+    // Draws page n (1-based) whole on PrintDevice: at PrintZoom 100 the page has its real size
+    // at the device's resolution. False when n is out of range or no device is set.
+    bool PrintPage(int n);
+    int PrintZoom() const;
+    void setPrintZoom(int percent);
+    int ZoomFactor() const;
+    void setZoomFactor(int percent); // clamped to 10..400
+
+    // ---- Window ----
+    // 0 default, 1 arrow, 3 I-beam, 7 north-south sizing, 11 hourglass.
+    int MousePointer() const;
+    void setMousePointer(int pointer);
+
+    // ---- Editing state ----
+    void undoStep();
+    void redoStep();
+    int pendingUndoKind() const; // 0 none, 1 input, 2 deletion, 3 formatting
+    int pendingRedoKind() const; // 0 none, 10 input, 11 deletion, 12 formatting
+    bool typingMode() const;     // true insert, false overwrite
+    void setTypingMode(bool insert);
+    bool controlCharsShown() const;
+    void setControlCharsShown(bool on);
+    bool tableGridLinesShown() const;
+    void setTableGridLinesShown(bool on);
+    int localeCode() const; // 49 where the system measures in metric units, else 1
+    bool startupSettingA() const;
+    void setStartupSettingA(bool on);
+    int startupSettingB() const;
+    void setStartupSettingB(int value);
+    int startupSettingC() const;
+    void setStartupSettingC(int value);
+
+    // The ruler and bars the control drives (not owned; null unlinks).
+    Ruler *linkedRulerWindow() const;
+    void setLinkedRulerWindow(Ruler *ruler);
+    ButtonBar *linkedButtonBarWindow() const;
+    void setLinkedButtonBarWindow(ButtonBar *bar);
+    StatusBar *linkedStatusBarWindow() const;
+    void setLinkedStatusBarWindow(StatusBar *bar);
+
+    // Caret line and column (1-based) within its page, as the status bar shows them.
+    int caretLine() const;
+    int caretColumn() const;
+
+signals:
+    void Change();
+    // keyCode: the platform virtual-key code (45 Insert, 46 Delete, 13 Enter, letters 65..90);
+    // shift: 1 Shift, 2 Control, 4 Alt, or-ed.
+    void KeyDown(int keyCode, int shift);
+    // button: 1 left, 2 right, 4 middle (the pressed one); x, y in pixels of the control.
+    void MouseDown(int button, int shift, int x, int y);
+    // Caret or selection moved, or the formatting at the caret changed (drives the bars).
+    void caretChanged();
+
+private:
+    friend class textview::PageView;
+    struct Private;
+    Private *d;
+};
