@@ -1,0 +1,96 @@
+#pragma once
+// Internal to the workbook core: cell storage and the calculation engine (dependency tracking,
+// calculation order, evaluation). Not for use outside platform/workbook/core.
+#include "Formula.h"
+#include "Workbook.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace wb {
+
+// A cell entry. Entries are never erased while the sheet lives (formulas keep pointers to the
+// cells they read, and reading an empty cell creates an empty entry), so a cleared cell is an
+// entry holding nothing.
+struct Cell {
+    Value value;
+    std::unique_ptr<Formula> formula;
+    std::vector<Cell *> listeners; // formula cells reading this one as a single reference
+    Sheet *sheet = nullptr;
+    int row = 0, col = 0;
+    quint32 style = 0;
+    // engine scratch
+    quint32 mark = 0;
+    int indegree = 0;
+    bool pending = false;
+
+    bool used() const { return !value.isEmpty() || formula || style != 0; }
+};
+
+struct Sheet::Store {
+    std::unordered_map<quint64, Cell> cells;
+    static quint64 key(int row, int col) { return (quint64(quint32(row)) << 16) | quint32(col); }
+};
+
+class Engine {
+public:
+    explicit Engine(Workbook &book);
+    ~Engine();
+
+    // Edits, recorded until the next recalc. The cell's content is already changed, except that
+    // setFormula replaces the formula itself (unhooking the old one).
+    void valueChanged(Cell *c);
+    void setFormula(Cell *c, const QString &text);
+    void removeFormula(Cell *c);
+    // Structure changes (sheet removed, added or renamed): every formula is bound anew and the
+    // whole workbook recalculated at the next recalc.
+    void structureChanged();
+    // Before a sheet's cells are destroyed: drop every pointer into them.
+    void unbindAll();
+
+    void recalc();
+    void recalculateAll();
+    bool needsRecalc() const { return m_rebindAll || !m_pending.empty(); }
+    long long lastEvaluationCount() const { return m_evalCount; }
+
+private:
+    struct RangeEntry {
+        Sheet *sheet = nullptr;
+        CellRange range;
+        Cell *listener = nullptr;
+        bool alive = false;
+    };
+    struct ColKey {
+        Sheet *sheet;
+        int col;
+        bool operator==(const ColKey &) const = default;
+    };
+    struct ColKeyHash {
+        size_t operator()(const ColKey &k) const
+        {
+            return std::hash<const void *>()(k.sheet) ^ (size_t(k.col) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+
+    void bind(Cell *c);
+    void unbind(Cell *c);
+    void addRangeListener(Sheet *s, const CellRange &r, Cell *listener);
+    void removeRangeEntry(int id);
+    template <typename Fn> void forEachListener(const Cell *c, Fn &&fn) const;
+    void calculate(std::vector<Cell *> &dirty);
+    void evaluate(Cell *c);
+    std::vector<Cell *> allFormulaCells() const;
+
+    Workbook &m_book;
+    std::vector<Cell *> m_pending;
+    bool m_rebindAll = false;
+    quint32 m_generation = 0;
+    long long m_evalCount = 0;
+
+    std::vector<RangeEntry> m_ranges;
+    std::vector<int> m_freeRanges;
+    std::unordered_map<ColKey, std::vector<int>, ColKeyHash> m_colBuckets; // narrow ranges by column
+    std::vector<int> m_wideRanges;                                          // wider ranges
+};
+
+} // namespace wb

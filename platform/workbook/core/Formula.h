@@ -1,0 +1,57 @@
+#pragma once
+// Internal to the workbook core: the compact form of a formula. The parser turns formula text
+// into a flat list of tokens in reverse Polish order; binding resolves sheet names and cells.
+#include "CellAddress.h"
+#include "Value.h"
+
+#include <QString>
+#include <vector>
+
+namespace wb {
+
+class Sheet;
+struct Cell;
+
+enum class Fn : quint16 {
+    Unknown,
+    Sum, If, Pmt, Ipmt, Ppmt, Fv, Pv, Min, Max, Average, Count, CountA, Round, RoundUp, RoundDown,
+    Abs, Int, Mod, Sqrt, Power, And, Or, Not, True, False, IfError, IsError, IsNumber, IsText,
+    IsBlank, Concatenate, Len, Pi, Na,
+};
+
+enum class Op : quint8 {
+    Number, String, Bool, Error, Missing, Ref, Range,
+    Neg, Percent, Add, Sub, Mul, Div, Pow, Concat, Eq, Ne, Lt, Le, Gt, Ge,
+    Func,
+};
+
+struct Token {
+    Op op = Op::Number;
+    quint8 argc = 0;    // Func
+    Fn fn = Fn::Unknown;
+    int sheetName = -1; // Ref/Range: index into Formula::strings, -1 for the formula's own sheet
+    int row = 0, col = 0, row2 = 0, col2 = 0; // Ref/Range, 1-based
+    double num = 0;     // Number, Bool (0/1); String: index into strings; Error: ErrorKind
+    // after binding
+    Sheet *sheet = nullptr;
+    Cell *cell = nullptr; // Ref
+};
+
+struct Formula {
+    QString text; // as set, with the leading '='
+    std::vector<Token> code;
+    std::vector<QString> strings;
+    // what binding hooked up, to unhook it again
+    bool bound = false;
+    std::vector<Cell *> precedents;
+    std::vector<int> rangeEntries;
+};
+
+// Parses `text` (with or without '=') into `out.code`. A formula that does not parse compiles
+// to the single error #NAME?. Never recurses: nesting depth costs heap, not stack.
+void compileFormula(const QString &text, Formula &out);
+
+// Name of a function as the parser knows it (upper case), Unknown when not known.
+Fn functionFromName(QStringView name);
+
+} // namespace wb

@@ -1,0 +1,617 @@
+#include "NumberFormat.h"
+
+#include <QHash>
+#include <QMutex>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace wb {
+
+namespace {
+
+enum class Kind { Literal, Digit, Point, Comma, Percent, Exp, At, General };
+
+struct Token {
+    Kind kind;
+    QString text;   // literal text
+    char ch = 0;    // digit placeholder ('0', '#', '?') or exponent sign ('+', '-')
+};
+
+enum class Cond { None, Lt, Gt, Eq, Le, Ge, Ne };
+
+} // namespace
+
+struct NumberFormat::Section {
+    std::vector<Token> tokens;
+    bool empty = true;          // nothing at all between the separators
+    bool hasColor = false;
+    QColor color;
+    Cond cond = Cond::None;
+    double condValue = 0;
+    // Analysis of the digit placeholders.
+    int intCount = 0, fracCount = 0, expCount = 0;
+    bool grouping = false, percent = false, hasExp = false, engineering = false;
+    int scale = 0;              // trailing commas: divide by 1000 each
+    bool hasDigits = false, hasGeneral = false, hasAt = false;
+};
+
+QString generalText(double value);
+
+namespace {
+
+using Section = NumberFormat::Section;
+
+QColor namedColor(const QString &name, bool *ok)
+{
+    static const struct { const char *name; QRgb rgb; } colors[] = {
+        {"black", 0x000000}, {"blue", 0x0000ff}, {"cyan", 0x00ffff}, {"green", 0x00ff00},
+        {"magenta", 0xff00ff}, {"red", 0xff0000}, {"white", 0xffffff}, {"yellow", 0xffff00},
+    };
+    const QString n = name.toLower();
+    for (const auto &c : colors)
+        if (n == QLatin1String(c.name)) {
+            *ok = true;
+            return QColor(c.rgb);
+        }
+    if (n.startsWith(QLatin1String("color"))) {
+        // The first eight entries of the usual indexed palette.
+        static const QRgb palette[] = {0x000000, 0xffffff, 0xff0000, 0x00ff00,
+                                       0x0000ff, 0xffff00, 0xff00ff, 0x00ffff};
+        bool numOk = false;
+        const int i = n.mid(5).toInt(&numOk);
+        if (numOk && i >= 1 && i <= 56) {
+            *ok = true;
+            return QColor(palette[(i - 1) % 8]);
+        }
+    }
+    *ok = false;
+    return QColor();
+}
+
+void addLiteral(std::vector<Token> &tokens, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    if (!tokens.empty() && tokens.back().kind == Kind::Literal)
+        tokens.back().text += text;
+    else
+        tokens.push_back({Kind::Literal, text});
+}
+
+void parseBracket(Section &s, const QString &inner)
+{
+    if (inner.isEmpty())
+        return;
+    const QChar c0 = inner.at(0);
+    if (c0 == '$') {
+        // [$sym-LCID]: the symbol is printed, the locale part is ignored.
+        const int dash = inner.indexOf('-');
+        addLiteral(s.tokens, inner.mid(1, dash < 0 ? -1 : dash - 1));
+        return;
+    }
+    if (c0 == '<' || c0 == '>' || c0 == '=') {
+        int i = 1;
+        Cond c = Cond::None;
+        if (c0 == '<' && inner.size() > 1 && inner.at(1) == '=') { c = Cond::Le; i = 2; }
+        else if (c0 == '<' && inner.size() > 1 && inner.at(1) == '>') { c = Cond::Ne; i = 2; }
+        else if (c0 == '>' && inner.size() > 1 && inner.at(1) == '=') { c = Cond::Ge; i = 2; }
+        else if (c0 == '<') c = Cond::Lt;
+        else if (c0 == '>') c = Cond::Gt;
+        else c = Cond::Eq;
+        bool ok = false;
+        const double v = inner.mid(i).trimmed().toDouble(&ok);
+        if (ok) {
+            s.cond = c;
+            s.condValue = v;
+        }
+        return;
+    }
+    bool ok = false;
+    const QColor col = namedColor(inner, &ok);
+    if (ok) {
+        s.hasColor = true;
+        s.color = col;
+    }
+    // Anything else (elapsed-time and calendar brackets) has no effect here.
+}
+
+Section parseSection(const QString &src)
+{
+    Section s;
+    s.empty = src.isEmpty();
+    const int n = src.size();
+    bool seenDigit = false, seenPoint = false;
+    for (int i = 0; i < n; ++i) {
+        const QChar c = src.at(i);
+        if (c == '"') {
+            const int end = src.indexOf('"', i + 1);
+            addLiteral(s.tokens, src.mid(i + 1, end < 0 ? -1 : end - i - 1));
+            i = end < 0 ? n : end;
+        } else if (c == '\\') {
+            if (i + 1 < n)
+                addLiteral(s.tokens, src.mid(++i, 1));
+        } else if (c == '_' || c == '*') {
+            ++i; // padding and fill: no character in the text
+        } else if (c == '[') {
+            const int end = src.indexOf(']', i + 1);
+            if (end < 0) {
+                addLiteral(s.tokens, src.mid(i));
+                break;
+            }
+            parseBracket(s, src.mid(i + 1, end - i - 1));
+            i = end;
+        } else if ((c == 'G' || c == 'g') && src.mid(i, 7).compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) {
+            s.tokens.push_back({Kind::General, {}});
+            s.hasGeneral = true;
+            i += 6;
+        } else if (c == '0' || c == '#' || c == '?') {
+            s.tokens.push_back({Kind::Digit, {}, char(c.unicode())});
+            seenDigit = true;
+        } else if (c == '.' && !seenPoint && !s.hasExp) {
+            s.tokens.push_back({Kind::Point, {}});
+            seenPoint = true;
+        } else if (c == ',') {
+            s.tokens.push_back({Kind::Comma, {}});
+        } else if (c == '%') {
+            s.tokens.push_back({Kind::Percent, {}});
+            addLiteral(s.tokens, QStringLiteral("%"));
+        } else if ((c == 'E' || c == 'e') && seenDigit && !s.hasExp && i + 1 < n
+                   && (src.at(i + 1) == '+' || src.at(i + 1) == '-')) {
+            s.tokens.push_back({Kind::Exp, {}, char(src.at(i + 1).unicode())});
+            s.hasExp = true;
+            ++i;
+        } else if (c == '@') {
+            s.tokens.push_back({Kind::At, {}});
+            s.hasAt = true;
+        } else {
+            addLiteral(s.tokens, QString(c));
+        }
+    }
+
+    // Classify digits and commas by the part they stand in.
+    enum Part { Int, Frac, Expo };
+    Part part = Int;
+    std::vector<Part> parts(s.tokens.size());
+    for (size_t i = 0; i < s.tokens.size(); ++i) {
+        const Token &t = s.tokens[i];
+        if (t.kind == Kind::Point) part = Frac;
+        else if (t.kind == Kind::Exp) part = Expo;
+        parts[i] = part;
+        if (t.kind == Kind::Digit) {
+            s.hasDigits = true;
+            if (part == Int) {
+                ++s.intCount;
+                if (t.ch == '#')
+                    s.engineering = true;
+            } else if (part == Frac) {
+                ++s.fracCount;
+            } else {
+                ++s.expCount;
+            }
+        } else if (t.kind == Kind::Percent) {
+            s.percent = true;
+        }
+    }
+    s.engineering = s.engineering && s.hasExp && s.intCount > 1;
+    std::vector<Token> kept;
+    for (size_t i = 0; i < s.tokens.size(); ++i) {
+        Token t = s.tokens[i];
+        if (t.kind == Kind::Comma) {
+            bool digitBefore = false, digitAfterSamePart = false;
+            for (size_t j = 0; j < i; ++j)
+                if (s.tokens[j].kind == Kind::Digit) digitBefore = true;
+            for (size_t j = i + 1; j < s.tokens.size() && parts[j] == parts[i]; ++j)
+                if (s.tokens[j].kind == Kind::Digit) digitAfterSamePart = true;
+            if (digitBefore && digitAfterSamePart && parts[i] == Int) {
+                s.grouping = true;
+                continue;
+            }
+            if (digitBefore && !digitAfterSamePart && parts[i] != Expo) {
+                ++s.scale;
+                continue;
+            }
+            t = {Kind::Literal, QStringLiteral(",")};
+        }
+        if (t.kind == Kind::Percent)
+            continue; // its "%" literal follows it
+        if (t.kind == Kind::Literal && !kept.empty() && kept.back().kind == Kind::Literal)
+            kept.back().text += t.text;
+        else
+            kept.push_back(t);
+    }
+    s.tokens = std::move(kept);
+    return s;
+}
+
+std::vector<Section> parseCode(const QString &code)
+{
+    std::vector<Section> out;
+    QString cur;
+    bool quoted = false, bracket = false;
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (quoted) {
+            cur += c;
+            if (c == '"') quoted = false;
+        } else if (bracket) {
+            cur += c;
+            if (c == ']') bracket = false;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            cur += c;
+            if (i + 1 < code.size())
+                cur += code.at(++i);
+        } else if (c == '"') {
+            quoted = true;
+            cur += c;
+        } else if (c == '[') {
+            bracket = true;
+            cur += c;
+        } else if (c == ';') {
+            out.push_back(parseSection(cur));
+            cur.clear();
+            if (out.size() == 4)
+                return out; // a fifth section is not part of the language
+        } else {
+            cur += c;
+        }
+    }
+    out.push_back(parseSection(cur));
+    return out;
+}
+
+// Decimal digits of a finite non-negative value, taken to 15 significant digits:
+// value = d0.d1d2... x 10^e10.
+struct Digits {
+    std::string d;
+    int e10 = 0;
+};
+
+Digits digitsOf(double v)
+{
+    Digits r;
+    if (v == 0) {
+        r.d = "0";
+        return r;
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", v);
+    const char *p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            r.d += *p;
+    if (*p == 'e')
+        r.e10 = std::atoi(p + 1);
+    return r;
+}
+
+// Rounds half away from zero to `frac` decimals; intPart has no leading zeros ("" for 0).
+void roundFixed(Digits dg, int frac, std::string &intPart, std::string &fracPart)
+{
+    intPart.clear();
+    fracPart.assign(frac, '0');
+    if (dg.d == "0")
+        return;
+    // A leading zero absorbs a carry out of the first digit.
+    dg.d.insert(dg.d.begin(), '0');
+    dg.e10 += 1;
+    const long long k = (long long)dg.e10 + frac + 1; // digits that stay
+    if (k <= 0)
+        return;
+    std::string d = dg.d;
+    if (k < (long long)d.size()) {
+        const bool up = d[k] >= '5';
+        d.resize(k);
+        if (up) {
+            for (long long i = k - 1; i >= 0; --i) {
+                if (d[i] == '9') {
+                    d[i] = '0';
+                } else {
+                    ++d[i];
+                    break;
+                }
+            }
+        }
+    } else {
+        d.append(size_t(k - d.size()), '0');
+    }
+    if (dg.e10 >= 0) {
+        intPart = d.substr(0, dg.e10 + 1);
+        fracPart = d.substr(dg.e10 + 1);
+    } else {
+        fracPart = std::string(size_t(-dg.e10 - 1), '0') + d;
+    }
+    const size_t nz = intPart.find_first_not_of('0');
+    intPart = nz == std::string::npos ? std::string() : intPart.substr(nz);
+    if ((int)fracPart.size() > frac)
+        fracPart.resize(frac);
+}
+
+bool allZero(const std::string &a, const std::string &b)
+{
+    return a.find_first_not_of('0') == std::string::npos && b.find_first_not_of('0') == std::string::npos;
+}
+
+bool condHolds(Cond c, double v, double x)
+{
+    switch (c) {
+    case Cond::Lt: return v < x;
+    case Cond::Gt: return v > x;
+    case Cond::Eq: return v == x;
+    case Cond::Le: return v <= x;
+    case Cond::Ge: return v >= x;
+    case Cond::Ne: return v != x;
+    case Cond::None: return true;
+    }
+    return true;
+}
+
+// Renders |value| with a section; *isZero tells whether the shown digits are all zero.
+QString renderSection(const Section &s, double value, bool *isZero)
+{
+    *isZero = false;
+    QString out;
+    if (!s.hasDigits) {
+        for (const Token &t : s.tokens) {
+            if (t.kind == Kind::Literal) out += t.text;
+            else if (t.kind == Kind::General) out += generalText(value);
+            else if (t.kind == Kind::Point) out += '.';
+        }
+        return out;
+    }
+
+    double x = value;
+    if (s.percent) x *= 100;
+    for (int i = 0; i < s.scale; ++i) x /= 1000;
+    if (!std::isfinite(x))
+        return QStringLiteral("#NUM!");
+
+    std::string ip, fp;
+    int exponent = 0;
+    if (s.hasExp) {
+        const int n = std::max(1, s.intCount);
+        Digits dg = digitsOf(x);
+        if (x != 0) {
+            if (s.engineering) {
+                int e = dg.e10;
+                exponent = (e >= 0 ? e / n : -((-e + n - 1) / n)) * n;
+            } else {
+                exponent = dg.e10 - (n - 1);
+            }
+            for (int guard = 0; guard < 3; ++guard) {
+                Digits m = dg;
+                m.e10 -= exponent;
+                roundFixed(m, s.fracCount, ip, fp);
+                if ((int)ip.size() <= n)
+                    break;
+                exponent += s.engineering ? n : 1;
+            }
+        } else {
+            roundFixed(dg, s.fracCount, ip, fp);
+        }
+    } else {
+        roundFixed(digitsOf(x), s.fracCount, ip, fp);
+    }
+    *isZero = allZero(ip, fp) && (!s.hasExp || x == 0);
+
+    // Which fraction placeholders print nothing (trailing zeros under # and ?).
+    std::vector<char> fracOut(fp.begin(), fp.end());
+    {
+        std::vector<char> types;
+        for (const Token &t : s.tokens)
+            if (t.kind == Kind::Digit && types.size() < size_t(s.intCount + s.fracCount))
+                types.push_back(t.ch);
+        for (int j = s.fracCount - 1; j >= 0; --j) {
+            const char type = types[s.intCount + j];
+            if (fracOut[j] != '0' || type == '0')
+                break;
+            fracOut[j] = type == '?' ? ' ' : 0;
+        }
+    }
+    bool fracVisible = false;
+    for (char c : fracOut)
+        if (c) fracVisible = true;
+
+    const int L = int(ip.size());
+    const int n = s.intCount;
+    int intIndex = 0, fracIndex = 0, expIndex = 0;
+    bool inExp = false;
+    std::string expDigits;
+    if (s.hasExp)
+        expDigits = std::to_string(std::abs(exponent));
+    for (const Token &t : s.tokens) {
+        switch (t.kind) {
+        case Kind::Literal:
+            out += t.text;
+            break;
+        case Kind::General:
+            break;
+        case Kind::At:
+            break;
+        case Kind::Point:
+            if (fracVisible)
+                out += '.';
+            break;
+        case Kind::Exp:
+            inExp = true;
+            out += 'E';
+            if (exponent < 0) out += '-';
+            else if (t.ch == '+') out += '+';
+            break;
+        case Kind::Comma:
+        case Kind::Percent:
+            break;
+        case Kind::Digit:
+            if (inExp) {
+                const int pos = s.expCount - 1 - expIndex; // position from the right
+                if (expIndex == 0 && int(expDigits.size()) > s.expCount)
+                    out += QString::fromLatin1(expDigits.substr(0, expDigits.size() - s.expCount).c_str());
+                const int de = int(expDigits.size()) - 1 - pos;
+                if (de >= 0) out += QChar(expDigits[de]);
+                else if (t.ch == '0') out += '0';
+                else if (t.ch == '?') out += ' ';
+                ++expIndex;
+            } else if (intIndex < n) {
+                const int pr = n - 1 - intIndex;
+                const int top = intIndex == 0 ? std::max(L - 1, pr) : pr;
+                for (int p = top; p >= pr; --p) {
+                    char c = 0;
+                    if (p < L) c = ip[L - 1 - p];
+                    else if (t.ch == '0') c = '0';
+                    else if (t.ch == '?') c = ' ';
+                    if (c) out += QChar(c);
+                    if (s.grouping && p > 0 && p % 3 == 0 && c >= '0' && c <= '9')
+                        out += ',';
+                }
+                ++intIndex;
+            } else {
+                const char c = fracOut[fracIndex++];
+                if (c) out += QChar(c);
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+NumberFormat::NumberFormat(const QString &code) : m_code(code)
+{
+    QString c = code.trimmed();
+    if (c.isEmpty())
+        c = QStringLiteral("General");
+    m_sections = std::make_shared<const std::vector<Section>>(parseCode(c));
+}
+
+const NumberFormat &NumberFormat::get(const QString &code)
+{
+    // Formats are few and live as long as the program; the cache is bounded anyway so that
+    // a hostile file with many distinct codes cannot grow it without end.
+    static QMutex mutex;
+    static QHash<QString, NumberFormat *> cache;
+    QMutexLocker lock(&mutex);
+    auto it = cache.constFind(code);
+    if (it != cache.constEnd())
+        return **it;
+    if (cache.size() > 4096) {
+        static thread_local NumberFormat scratch;
+        scratch = NumberFormat(code);
+        return scratch;
+    }
+    NumberFormat *f = new NumberFormat(code);
+    cache.insert(code, f);
+    return *f;
+}
+
+bool NumberFormat::isTextFormat() const
+{
+    const auto &secs = *m_sections;
+    return secs.size() == 1 && secs[0].hasAt && !secs[0].hasDigits && !secs[0].hasGeneral;
+}
+
+QString NumberFormat::formatNumber(double value, QColor *color) const
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("#NUM!");
+    if (value == 0)
+        value = 0; // -0 reads as 0
+    const auto &secs = *m_sections;
+    const size_t count = secs.size();
+    const Section *s = &secs[0];
+    bool absolute = false; // the section prints the magnitude without a sign
+
+    const bool conditional = secs[0].cond != Cond::None || (count > 1 && secs[1].cond != Cond::None);
+    if (conditional) {
+        int chosen = -1;
+        for (size_t i = 0; i < count && i < 3; ++i) {
+            if (secs[i].hasAt && !secs[i].hasDigits)
+                continue;
+            if (condHolds(secs[i].cond, value, secs[i].condValue)) {
+                chosen = int(i);
+                break;
+            }
+        }
+        if (chosen < 0)
+            return generalText(value);
+        s = &secs[chosen];
+        absolute = (s->cond == Cond::Lt || s->cond == Cond::Le) && s->condValue <= 0 && value < 0;
+    } else if (count >= 2 && value < 0) {
+        s = &secs[1];
+        absolute = true;
+    } else if (count >= 3 && value == 0) {
+        s = &secs[2];
+    }
+
+    // A section made only for text gives numbers their General form.
+    if (s->hasAt && !s->hasDigits && !s->hasGeneral)
+        return generalText(value);
+    if (s->empty)
+        return QString();
+    if (color && s->hasColor)
+        *color = s->color;
+
+    bool isZero = false;
+    QString body = renderSection(*s, std::fabs(value), &isZero);
+    if (value < 0 && !absolute && !isZero)
+        body.prepend('-');
+    return body;
+}
+
+QString NumberFormat::formatText(const QString &text, QColor *color) const
+{
+    const auto &secs = *m_sections;
+    const Section *s = nullptr;
+    if (secs.size() >= 4)
+        s = &secs[3];
+    else if (secs.size() == 1 && secs[0].hasAt)
+        s = &secs[0];
+    if (!s)
+        return text;
+    if (color && s->hasColor)
+        *color = s->color;
+    QString out;
+    for (const Token &t : s->tokens) {
+        if (t.kind == Kind::Literal) out += t.text;
+        else if (t.kind == Kind::At) out += text;
+    }
+    return out;
+}
+
+// The General form: 15 significant digits, trailing zeros dropped, scientific notation
+// from 1E+16 up and from 1E-10 down.
+QString generalText(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("#NUM!");
+    if (value == 0)
+        return QStringLiteral("0");
+    const bool neg = value < 0;
+    Digits dg = digitsOf(std::fabs(value));
+    std::string d = dg.d;
+    while (d.size() > 1 && d.back() == '0')
+        d.pop_back();
+    std::string out;
+    if (dg.e10 >= 16 || dg.e10 <= -10) {
+        out = d.substr(0, 1);
+        if (d.size() > 1)
+            out += "." + d.substr(1);
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "E%c%02d", dg.e10 < 0 ? '-' : '+', std::abs(dg.e10));
+        out += buf;
+    } else if (dg.e10 >= 0) {
+        if ((int)d.size() <= dg.e10 + 1) {
+            out = d + std::string(dg.e10 + 1 - d.size(), '0');
+        } else {
+            out = d.substr(0, dg.e10 + 1) + "." + d.substr(dg.e10 + 1);
+        }
+    } else {
+        out = "0." + std::string(-dg.e10 - 1, '0') + d;
+    }
+    if (neg)
+        out.insert(out.begin(), '-');
+    return QString::fromLatin1(out.c_str());
+}
+
+} // namespace wb

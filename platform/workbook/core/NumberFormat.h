@@ -1,0 +1,46 @@
+#pragma once
+// Spreadsheet number-format codes: parsing once, rendering many times.
+//
+// Covers up to four sections (positive; negative; zero; text), conditions such as [>=100],
+// colours ([Red], [Color3]), locale and currency brackets ([$-409], [$$-409], [$€-40C]),
+// quoted literals, backslash escapes, digit placeholders 0 # ?, decimal point, thousands
+// separator and trailing-comma scaling, percent, scientific E+/E-, General and @.
+// Output always uses "," for thousands and "." for decimals, whatever the system locale.
+// `_x` padding and `*x` fill produce no character: the text is meant for readers, not for
+// aligning columns. Rounding follows the usual spreadsheet rule: the value is taken to
+// 15 significant digits, then halves round away from zero; a value that rounds to zero
+// loses its minus sign. Date and fraction codes are not interpreted (their letters print as
+// literals).
+#include <QColor>
+#include <QString>
+#include <memory>
+
+namespace wb {
+
+class NumberFormat {
+public:
+    // An empty code or "General" gives the General format.
+    explicit NumberFormat(const QString &code = QString());
+
+    // A shared, parsed instance for the code (parsing happens once per distinct code).
+    static const NumberFormat &get(const QString &code);
+
+    // Display text of a number; *color receives the section's colour when it names one
+    // (left untouched otherwise).
+    QString formatNumber(double value, QColor *color = nullptr) const;
+    // Display text of a text value: the text section (or a lone section holding @) applied,
+    // otherwise the text unchanged.
+    QString formatText(const QString &text, QColor *color = nullptr) const;
+
+    // True for the text format "@": typed digits stay text.
+    bool isTextFormat() const;
+    const QString &code() const { return m_code; }
+
+    struct Section;
+
+private:
+    QString m_code;
+    std::shared_ptr<const std::vector<Section>> m_sections;
+};
+
+} // namespace wb

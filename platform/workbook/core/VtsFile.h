@@ -1,0 +1,34 @@
+#pragma once
+// .vts workbook files: Office Open XML spreadsheet packages (what .xlsx files are).
+//
+// Written: sheets in order with their names, values, formulas with their cached results,
+// fonts (name, size, bold, colour), number formats, column widths, row heights, default
+// sizes and the print setup (header, footer, grid lines, margins). What is written reads
+// back identical.
+// Read: the same, and what other spreadsheet programs save: shared strings, inline strings,
+// rich-text runs, shared formulas, built-in number formats, relationship-named parts.
+// Date and theme details that the model has no place for are dropped.
+//
+// Reading fills a fresh Workbook; on failure *error says what is wrong and the caller keeps
+// its own workbook (read into a new one, then swap). Values are those cached in the file:
+// call Workbook::recalculateAll() afterwards. Package entries are size-capped when unpacked,
+// and cell addresses are kept sparse, so a hostile file is refused or read without
+// allocating a grid up to its farthest address.
+#include <QByteArray>
+#include <QString>
+
+namespace wb {
+
+class Workbook;
+
+// The file type code that the control's callers pass for .vts files.
+inline constexpr int VtsFileType = 5;
+
+bool readVtsFile(const QString &path, Workbook &into, QString *error);
+bool readVtsBytes(const QByteArray &bytes, Workbook &into, QString *error);
+
+// Writes through a temporary file renamed over `path`; the target is untouched on failure.
+bool writeVtsFile(const Workbook &book, const QString &path, QString *error);
+QByteArray writeVtsBytes(const Workbook &book, QString *error);
+
+} // namespace wb
