@@ -1,0 +1,80 @@
+-- Reference database: the user profile and the help pages.
+-- The profile window edits the current record of Usager, so the table ships with one empty one.
+
+CREATE TABLE "Usager" (
+  "Nom de l'utilisateur" TEXT DEFAULT '',
+  "Nom de l'entreprise" TEXT DEFAULT ''
+);
+INSERT INTO "Usager" VALUES ('', '');
+
+-- One page per number in use: 2 and 3 (Help menu), each question's page, 65 to 79 (workbook
+-- and financial-planning windows).
+CREATE TABLE "help" (
+  "Page" INTEGER NOT NULL,
+  "titre" TEXT,
+  "tex" TEXT
+);
+INSERT INTO "help" VALUES
+ (2, 'Becoming Self-employed', 'Working for yourself means choosing your market, your hours and your risks. Before you start, take stock of your savings, your skills and the support of the people around you. This plan walks you through each part of a business plan: answer the questions one at a time and come back to them as your project grows.'),
+ (3, 'The life of self-employment', 'A self-employed person is at once the seller, the producer, the bookkeeper and the manager. Plan time for each role, keep your personal and business money apart, and review your figures every month. A business plan is not written once: update it when your market or your finances change.'),
+ (10, 'Business name', 'Give the name under which your business will be known and registered. A good name is short, easy to spell and says something of what you offer. Check that no other business in your area already uses it.'),
+ (11, 'Business address', 'Give the full address where your business will operate: street, city, province or state and postal code. If you work from home, give your home address and say so elsewhere in the plan.'),
+ (12, 'Telephone', 'Give the telephone number where customers and lenders can reach the business.'),
+ (13, 'Launch date', 'Say when the business will open its doors or make its first sale. Be realistic: allow time for financing, permits, equipment and the first promotion.'),
+ (14, 'Activity sector', 'Name the sector in which the business works (retail, construction, personal services, manufacturing, ...) and, if you know it, the code under which it is classified.'),
+ (15, 'Summary presentation', 'In a few lines, say what the business will offer, to whom, where and how. A reader should understand the whole project from this paragraph alone.'),
+ (16, 'Competitive advantages', 'Explain what will make customers choose you rather than a competitor: price, quality, location, service, know-how or a new idea.'),
+ (17, 'Mission', 'The mission states why the business exists and what it brings to its customers, in one or two sentences.'),
+ (18, 'Objectives', 'Set measurable objectives for the first three years: sales, number of customers, market share, jobs or profit. Each objective should have a date.'),
+ (19, 'Timetable', 'List the steps that remain before and after the launch, each with its date: financing, premises, equipment, hiring, promotion and opening.'),
+ (20, 'Product or service', 'Describe what you sell as a customer would see it: what it is, what it does and what need it meets.'),
+ (21, 'Strengths and weaknesses', 'Be frank about the strong and weak points of your product or service compared with what is already offered. Say how you will make up for the weak points.'),
+ (22, 'Guarantee', 'Say what you promise the customer if the product or service does not satisfy: repair, replacement, refund, and for how long.'),
+ (23, 'After-sale service', 'Describe the help customers get after the sale: installation, maintenance, training or support.'),
+ (24, 'Customer services', 'List the services that come with the sale, such as delivery, financing, opening hours or advice, and what they cost you.'),
+ (25, 'The activity sector', 'Present the sector as a whole: its size, its main players, how it works and what rules apply to it.'),
+ (26, 'Evolution of the sector', 'Describe how the sector has changed in recent years and where it is heading: growth, new technology, new habits of customers.'),
+ (27, 'Threats and opportunities', 'Name what could harm your business (new competitors, regulation, prices of supplies) and what could help it (a growing need, a gap in the market).'),
+ (28, 'Knowledge of the sector', 'Say what you know of the sector and where that knowledge comes from: work experience, training, studies or talks with people of the trade.'),
+ (29, 'Geographic area', 'Define the area where your customers are: a neighbourhood, a city, a region or farther. Say how many potential customers live or work there.'),
+ (30, 'Advertising and promotion', 'Describe how customers will learn about the business: advertising, web site, flyers, events, word of mouth, and the budget for each.'),
+ (31, 'Pricing policy', 'Explain how you set your prices: from your costs, from the competitors'' prices, or from the value to the customer. Compare your prices with those of the market.'),
+ (32, 'Sales and distribution', 'Say how the product reaches the customer: a shop, direct sales, agents, distributors or online, and who does the selling.'),
+ (40, 'Production', 'Describe the steps by which the product is made or the service delivered, and how long each takes.'),
+ (41, 'Equipment', 'List the equipment, tools and vehicles the business needs, with their cost, and say which you already own.'),
+ (42, 'Technology', 'Name the techniques, software or processes the business relies on and how you will keep them up to date.'),
+ (43, 'Quality', 'Explain how you will check the quality of what you deliver and how you will deal with complaints.'),
+ (44, 'Environment', 'Describe the effect of your activities on the environment (waste, noise, energy) and the steps you take to reduce it.'),
+ (45, 'Location', 'Say where the business will be set up and why: access for customers, cost of the premises, nearness of suppliers.'),
+ (46, 'Suppliers and subcontractors', 'Name your main suppliers and subcontractors, their terms of payment and what you would do if one of them failed.'),
+ (47, 'Production capacity', 'State how much you can produce or how many customers you can serve in a month, and how this could grow.'),
+ (50, 'Entrepreneur''s role', 'Describe the tasks you will take on yourself and the time you will give the business each week.'),
+ (51, 'Jobs created', 'Give the number of jobs the business will create each year, your own included.'),
+ (52, 'Type of jobs', 'Say whether the jobs are full time, part time or seasonal, and what each person will do.'),
+ (53, 'Job prerequisites', 'List the training, experience and qualities that each job requires.'),
+ (54, 'Available skills', 'Say whether people with these skills can be found near the business, and how you will recruit and train them.'),
+ (55, 'External sources', 'Name the professionals who will help you (accountant, lawyer, banker, consultants) and what each will do.'),
+ (56, 'Board and advisory committee', 'If the business has a board of directors or an advisory committee, name its members and what each brings.'),
+ (57, 'Legal structure', 'Say whether the business will be a sole proprietorship, a partnership, a corporation or a co-operative, and why you chose that form.'),
+ (58, 'Municipal regulations', 'List the permits and rules of your municipality that apply: zoning, business licence, signs, opening hours.'),
+ (59, 'Provincial or state regulations', 'List the provincial or state permits, registrations and taxes that apply to your business.'),
+ (60, 'Federal regulations', 'List the federal registrations, taxes and rules that apply to your business.'),
+ (61, 'Suppliers', 'Add anything a reader of the plan should know about your suppliers: agreements, prices, delivery times.'),
+ (62, 'Clients', 'Add anything a reader should know about your clients: letters of intent, first orders, contracts.'),
+ (63, 'Partners and association', 'Add anything a reader should know about your partners or the association you belong to.'),
+ (64, 'Appendices', 'List the documents that will follow the plan: resumes, letters of intent, quotes, leases, permits, studies.'),
+ (65, 'Promoter: identity and experience', 'Fill in your identity, your education, your work experience and your accomplishments. Lenders read this sheet to judge whether you can carry the project.'),
+ (66, 'Promoter: personal balance sheet', 'List what you own and what you owe. The difference is your net worth, which shows what you can put into the business.'),
+ (67, 'Promoter: obligations and credit', 'List your monthly financial obligations and your credit record: loans, cards, support payments.'),
+ (68, 'Market: comparative table', 'Compare your product or service with those of your competitors, feature by feature.'),
+ (69, 'Market: the typical client', 'Draw the portrait of your typical client: age, income, habits, what they buy and why.'),
+ (70, 'Market: competitive analysis', 'List your main competitors with their strengths and weaknesses, then the three advantages of your offer.'),
+ (71, 'Financial hypotheses', 'Enter the figures on which the whole financial model rests: starting date, sales, costs, rates and terms. Every statement is computed from them.'),
+ (72, 'Cash-flow budget', 'The cash-flow budget shows, month by month over two years, the money coming in and going out and the balance in the bank.'),
+ (73, 'Advertising plan', 'The advertising plan spreads the promotion budget over the months of the year.'),
+ (74, 'Need for and sources of funds', 'This statement sets what the project costs against where the money comes from: your contribution, loans and grants.'),
+ (75, 'Profit and loss', 'The forecast profit and loss statement shows the sales, the costs and the profit of each year.'),
+ (76, 'Depreciation', 'The depreciation table spreads the cost of each asset over its useful life.'),
+ (77, 'Balance sheet', 'The forecast balance sheet shows what the business owns and owes at the end of each year.'),
+ (78, 'Break-even point', 'The break-even point is the level of sales at which the business covers all its costs.'),
+ (79, 'Ratios', 'The ratios compare the figures of your business with those of your industry.');
