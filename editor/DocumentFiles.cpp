@@ -1,0 +1,177 @@
+#include "DocumentFiles.h"
+#include "EditorMessages.h"
+
+#include "view/TextControl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cstdio>
+
+namespace editor {
+
+QString imageFolderOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+QString setImageViewFolder(const QString &path, TextControl &control)
+{
+    const QString folder = imageFolderOf(path);
+    // A bare file name has no folder of its own: the control simply gets none.
+    if (folder.isEmpty() || control.setViewImagePath(folder))
+        return QString();
+    control.setViewImagePath(QString());
+    return folder;
+}
+
+DocumentFileResult loadDocumentFile(TextControl &control, const QString &path, int format)
+{
+    DocumentFileResult result;
+    if (format == 0)
+        format = openFormatFor(path);
+
+    if (format == FormatNative) {
+        QFile file(path);
+        if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+            result.message = msg::CantOpen + path;
+            return result;
+        }
+        const QByteArray start = file.read(NativeHeaderSize);
+        file.close();
+        const NativeHeader header = decodeNativeHeader(start);
+        if (header.status == NativeHeader::WrongType) {
+            result.message = msg::WrongType + path;
+            return result;
+        }
+        if (header.status != NativeHeader::Ok || !control.Load(path, header.dataOffset)) {
+            result.message = msg::CantLoad + path;
+            return result;
+        }
+        // The header decides the page, whatever the control's own data carried.
+        if (header.dataOffset == NativeHeaderSize)
+            pageSetupRecord() = header.page;
+        control.setPageMarginL(header.page.MarginLeft);
+        control.setPageMarginT(header.page.MarginTop);
+        control.setPageMarginR(header.page.MarginRight);
+        control.setPageMarginB(header.page.MarginBottom);
+        control.setPageWidth(header.page.PageWidth);
+        control.setPageHeight(header.page.PageHeight);
+        result.ok = true;
+        return result;
+    }
+
+    control.setLoadSaveAttribute(37, 1);
+    result.refusedImageFolder = setImageViewFolder(path, control);
+    // An unreadable file must not become an empty window that a later Save would write over
+    // the real file.
+    if (QFileInfo(path).isDir() || !control.Load(path, 0, format)) {
+        result.message = msg::CantLoad + path;
+        return result;
+    }
+    for (int i = 0; i <= 5; ++i) {
+        const int value = control.LoadSaveAttribute(i);
+        if (value <= 0)
+            continue; // the file gave none: the window's default page stays
+        switch (i) {
+        case 0: control.setPageWidth(value); break;
+        case 1: control.setPageHeight(value); break;
+        case 2: control.setPageMarginL(value); break;
+        case 3: control.setPageMarginT(value); break;
+        case 4: control.setPageMarginR(value); break;
+        case 5: control.setPageMarginB(value); break;
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+namespace {
+
+// A scratch file beside the target that becomes the target only when fully written.
+class SideFile {
+public:
+    explicit SideFile(const QString &target)
+        : m_target(target),
+          m_temp(QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName()
+                 + QStringLiteral(".XXXXXX"))
+    {
+    }
+    // False when the target's folder does not take a new file or the target is read-only.
+    bool open()
+    {
+        const QFileInfo info(m_target);
+        if (info.isDir() || !info.absoluteDir().exists())
+            return false;
+        if (info.exists() && !info.isWritable())
+            return false;
+        return m_temp.open();
+    }
+    QTemporaryFile &file() { return m_temp; }
+    QString name() const { return m_temp.fileName(); }
+    bool commit()
+    {
+        const QFileInfo info(m_target);
+        QFile::Permissions perms = info.exists()
+                                       ? info.permissions()
+                                       : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                             | QFile::ReadOther;
+        QFile::setPermissions(name(), perms);
+        const QByteArray from = QFile::encodeName(name());
+        const QByteArray to = QFile::encodeName(info.absoluteFilePath());
+        return std::rename(from.constData(), to.constData()) == 0;
+    }
+
+private:
+    QString m_target;
+    QTemporaryFile m_temp; // removed on destruction unless renamed
+};
+
+} // namespace
+
+DocumentFileResult writeDocumentFile(TextControl &control, const QString &path)
+{
+    DocumentFileResult result;
+    const DocumentFormat format = saveFormatFor(path);
+    SideFile side(path);
+    if (!side.open()) {
+        result.message = (format == FormatNative ? msg::CantOpen : msg::CantSave) + path;
+        return result;
+    }
+
+    bool ok = false;
+    if (format == FormatNative) {
+        PageSetupRecord page;
+        page.MarginLeft = control.PageMarginL();
+        page.MarginTop = control.PageMarginT();
+        page.MarginRight = control.PageMarginR();
+        page.MarginBottom = control.PageMarginB();
+        page.PageHeight = control.PageHeight();
+        page.PageWidth = control.PageWidth();
+        const QByteArray header = encodeNativeHeader(page);
+        ok = side.file().write(header) == header.size() && side.file().flush();
+        side.file().close();
+        ok = ok && control.Save(side.name(), NativeHeaderSize);
+    } else {
+        side.file().close();
+        if (format != FormatText) {
+            control.setLoadSaveAttribute(0, control.PageWidth());
+            control.setLoadSaveAttribute(1, control.PageHeight());
+            control.setLoadSaveAttribute(2, control.PageMarginL());
+            control.setLoadSaveAttribute(3, control.PageMarginT());
+            control.setLoadSaveAttribute(4, control.PageMarginR());
+            control.setLoadSaveAttribute(5, control.PageMarginB());
+        }
+        ok = control.Save(side.name(), 0, format);
+    }
+    if (!ok || !side.commit()) {
+        result.message = msg::CantSave + path;
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace editor

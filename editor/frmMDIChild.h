@@ -1,0 +1,77 @@
+#pragma once
+// A document window: its ruler, its text control, its menus, and its place in the registry.
+#include <QMdiSubWindow>
+#include <QPointer>
+
+class QAction;
+class QMenu;
+class Ruler;
+class TextControl;
+
+namespace editor {
+
+class Zoder;
+
+class frmMDIChild : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    // Created by the registry for a slot; runs Form_Load. The frame supplies the bars.
+    explicit frmMDIChild(Zoder *frame);
+    ~frmMDIChild() override;
+
+    TextControl *TextControl1() const { return m_text; }
+    Ruler *Ruler1() const { return m_ruler; }
+    QWidget *content() const { return m_content; }
+
+    // Slot number as decimal text.
+    QString Tag() const { return m_tag; }
+    void setTag(const QString &tag) { m_tag = tag; }
+    int slot() const { return m_tag.toInt(); }
+
+    // What the window shows as its name, and the path Save writes to. Setting the caption
+    // from outside (a compiled plan's "<name>.txm") sets both.
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+    QString documentPath() const { return m_documentPath; }
+    // After a load or a write: the caption shows the path in upper case, the path stays as is
+    // (file names here depend on letter case).
+    void setDocumentFile(const QString &path);
+
+    // Menus while the window is active; the frame puts them in its menu bar.
+    QList<QMenu *> menus() const { return m_menus; }
+    QAction *action(const QString &name) const;
+    QAction *mnuFile_Print() const { return action(QStringLiteral("mnuFile_Print")); }
+
+    // Handlers.
+    void Form_Load();
+    void Form_Resize();
+    // reason: why the window closes (0 the user closed it, 1 the frame closes).
+    void Form_QueryUnload(bool &cancel, int reason);
+    void Form_Unload();
+    void TextControl1_Change();
+
+    // Closes without the close question (the frame already asked, or the load failed).
+    void closeWithoutQuestion();
+
+    enum CloseReason { CloseByUser = 0, CloseByFrame = 1 };
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildMenus();
+    Zoder *m_frame;
+    QWidget *m_content = nullptr;
+    Ruler *m_ruler = nullptr;
+    TextControl *m_text = nullptr;
+    QString m_tag;
+    QString m_caption;
+    QString m_documentPath;
+    QList<QMenu *> m_menus;
+    bool m_skipQuestion = false;
+    bool m_unloaded = false;
+};
+
+} // namespace editor
