@@ -1,5 +1,7 @@
 #include "NumberFormat.h"
 
+#include "GeneralFormat.h"
+
 #include <QHash>
 #include <QMutex>
 #include <cmath>
@@ -36,8 +38,6 @@ struct NumberFormat::Section {
     int scale = 0;              // trailing commas: divide by 1000 each
     bool hasDigits = false, hasGeneral = false, hasAt = false;
 };
-
-QString generalText(double value);
 
 namespace {
 
@@ -355,7 +355,7 @@ QString renderSection(const Section &s, double value, bool *isZero)
     if (!s.hasDigits) {
         for (const Token &t : s.tokens) {
             if (t.kind == Kind::Literal) out += t.text;
-            else if (t.kind == Kind::General) out += generalText(value);
+            else if (t.kind == Kind::General) out += formatGeneral(value);
             else if (t.kind == Kind::Point) out += '.';
         }
         return out;
@@ -534,7 +534,7 @@ QString NumberFormat::formatNumber(double value, QColor *color) const
             }
         }
         if (chosen < 0)
-            return generalText(value);
+            return formatGeneral(value);
         s = &secs[chosen];
         absolute = (s->cond == Cond::Lt || s->cond == Cond::Le) && s->condValue <= 0 && value < 0;
     } else if (count >= 2 && value < 0) {
@@ -546,7 +546,7 @@ QString NumberFormat::formatNumber(double value, QColor *color) const
 
     // A section made only for text gives numbers their General form.
     if (s->hasAt && !s->hasDigits && !s->hasGeneral)
-        return generalText(value);
+        return formatGeneral(value);
     if (s->empty)
         return QString();
     if (color && s->hasColor)
@@ -577,41 +577,6 @@ QString NumberFormat::formatText(const QString &text, QColor *color) const
         else if (t.kind == Kind::At) out += text;
     }
     return out;
-}
-
-// The General form: 15 significant digits, trailing zeros dropped, scientific notation
-// from 1E+16 up and from 1E-10 down.
-QString generalText(double value)
-{
-    if (!std::isfinite(value))
-        return QStringLiteral("#NUM!");
-    if (value == 0)
-        return QStringLiteral("0");
-    const bool neg = value < 0;
-    Digits dg = digitsOf(std::fabs(value));
-    std::string d = dg.d;
-    while (d.size() > 1 && d.back() == '0')
-        d.pop_back();
-    std::string out;
-    if (dg.e10 >= 16 || dg.e10 <= -10) {
-        out = d.substr(0, 1);
-        if (d.size() > 1)
-            out += "." + d.substr(1);
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "E%c%02d", dg.e10 < 0 ? '-' : '+', std::abs(dg.e10));
-        out += buf;
-    } else if (dg.e10 >= 0) {
-        if ((int)d.size() <= dg.e10 + 1) {
-            out = d + std::string(dg.e10 + 1 - d.size(), '0');
-        } else {
-            out = d.substr(0, dg.e10 + 1) + "." + d.substr(dg.e10 + 1);
-        }
-    } else {
-        out = "0." + std::string(-dg.e10 - 1, '0') + d;
-    }
-    if (neg)
-        out.insert(out.begin(), '-');
-    return QString::fromLatin1(out.c_str());
 }
 
 } // namespace wb

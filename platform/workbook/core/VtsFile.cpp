@@ -1,0 +1,1115 @@
+#include "VtsFile.h"
+
+#include "VtsPackage.h"
+#include "Workbook.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <map>
+
+namespace wb {
+
+namespace {
+
+constexpr qint64 MaxFileSize = 256ll * 1024 * 1024;
+constexpr int MaxSheets = 4096;
+constexpr int MaxSharedStrings = 4 * 1024 * 1024;
+constexpr int MaxStyles = 1024 * 1024;
+
+const char *const NsMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const char *const NsRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const char *const NsPkgRel = "http://schemas.openxmlformats.org/package/2006/relationships";
+const char *const RelOffice = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+const char *const RelSheet = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+const char *const RelStyles = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+const char *const RelStrings = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
+
+// ---------------------------------------------------------------- reading helpers
+
+QString builtinFormat(int id)
+{
+    switch (id) {
+    case 0: return QStringLiteral("General");
+    case 1: return QStringLiteral("0");
+    case 2: return QStringLiteral("0.00");
+    case 3: return QStringLiteral("#,##0");
+    case 4: return QStringLiteral("#,##0.00");
+    case 9: return QStringLiteral("0%");
+    case 10: return QStringLiteral("0.00%");
+    case 11: return QStringLiteral("0.00E+00");
+    case 12: return QStringLiteral("# ?/?");
+    case 13: return QStringLiteral("# ?\?/??");
+    case 14: return QStringLiteral("mm-dd-yy");
+    case 15: return QStringLiteral("d-mmm-yy");
+    case 16: return QStringLiteral("d-mmm");
+    case 17: return QStringLiteral("mmm-yy");
+    case 18: return QStringLiteral("h:mm AM/PM");
+    case 19: return QStringLiteral("h:mm:ss AM/PM");
+    case 20: return QStringLiteral("h:mm");
+    case 21: return QStringLiteral("h:mm:ss");
+    case 22: return QStringLiteral("m/d/yy h:mm");
+    case 37: return QStringLiteral("#,##0 ;(#,##0)");
+    case 38: return QStringLiteral("#,##0 ;[Red](#,##0)");
+    case 39: return QStringLiteral("#,##0.00;(#,##0.00)");
+    case 40: return QStringLiteral("#,##0.00;[Red](#,##0.00)");
+    case 45: return QStringLiteral("mm:ss");
+    case 46: return QStringLiteral("[h]:mm:ss");
+    case 47: return QStringLiteral("mmss.0");
+    case 48: return QStringLiteral("##0.0E+0");
+    case 49: return QStringLiteral("@");
+    default: return QStringLiteral("General");
+    }
+}
+
+// XML 1.0 cannot carry most control characters; spreadsheet files write them as _xHHHH_
+// (and a literal "_xHHHH_" text as "_x005F_xHHHH_"). Every text written goes through
+// escapeText and every text read through unescapeText.
+bool isEscapePattern(const QString &s, int i)
+{
+    if (i + 6 >= s.size() || s.at(i) != '_' || s.at(i + 1) != 'x' || s.at(i + 6) != '_')
+        return false;
+    for (int k = i + 2; k < i + 6; ++k)
+        if (!isxdigit(s.at(k).unicode() < 128 ? char(s.at(k).unicode()) : 'g'))
+            return false;
+    return true;
+}
+
+QString escapeText(const QString &s)
+{
+    bool plain = true;
+    for (int i = 0; i < s.size() && plain; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF || isEscapePattern(s, i))
+            plain = false;
+    }
+    if (plain)
+        return s;
+    QString out;
+    for (int i = 0; i < s.size(); ++i) {
+        const char16_t c = s.at(i).unicode();
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF || isEscapePattern(s, i))
+            out += QStringLiteral("_x%1_").arg(uint(c), 4, 16, QLatin1Char('0'));
+        else
+            out += QChar(c);
+    }
+    return out;
+}
+
+QString unescapeText(const QString &s)
+{
+    if (!s.contains(QLatin1String("_x")))
+        return s;
+    QString out;
+    for (int i = 0; i < s.size(); ++i) {
+        if (isEscapePattern(s, i)) {
+            out += QChar(char16_t(s.mid(i + 2, 4).toUInt(nullptr, 16)));
+            i += 6;
+        } else {
+            out += s.at(i);
+        }
+    }
+    return out;
+}
+
+// Directory part of a package name ("xl/workbook.xml" -> "xl/").
+QString partDir(const QString &part)
+{
+    const int slash = part.lastIndexOf('/');
+    return slash < 0 ? QString() : part.left(slash + 1);
+}
+
+// Resolves a relationship target against the folder of the part that names it.
+QString resolveTarget(const QString &base, const QString &target)
+{
+    QString t = target;
+    QStringList parts;
+    if (t.startsWith('/')) {
+        t = t.mid(1);
+    } else {
+        parts = base.split('/', Qt::SkipEmptyParts);
+    }
+    for (const QString &seg : t.split('/', Qt::SkipEmptyParts)) {
+        if (seg == QLatin1String(".."))
+            { if (!parts.isEmpty()) parts.removeLast(); }
+        else if (seg != QLatin1String("."))
+            parts << seg;
+    }
+    return parts.join('/');
+}
+
+struct Rel {
+    QString type;
+    QString target;
+};
+
+QString xmlError(const QString &part, const QXmlStreamReader &x)
+{
+    return QStringLiteral("damaged part %1 (line %2: %3)").arg(part).arg(x.lineNumber()).arg(x.errorString());
+}
+
+bool readRels(VtsPackageReader &pkg, const QString &relsPart, const QString &base,
+              QHash<QString, Rel> *rels, QString *error)
+{
+    if (!pkg.contains(relsPart))
+        return true;
+    QByteArray data;
+    if (!pkg.read(relsPart, &data, error))
+        return false;
+    QXmlStreamReader x(data);
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("Relationship")) {
+            const auto a = x.attributes();
+            if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+                continue;
+            rels->insert(a.value(QLatin1String("Id")).toString(),
+                         {a.value(QLatin1String("Type")).toString(),
+                          resolveTarget(base, a.value(QLatin1String("Target")).toString())});
+        }
+    }
+    if (x.hasError()) {
+        *error = xmlError(relsPart, x);
+        return false;
+    }
+    return true;
+}
+
+// The relationship id of an element (r:id whatever the prefix).
+QString relId(const QXmlStreamAttributes &a)
+{
+    for (const auto &attr : a)
+        if (attr.name() == QLatin1String("id") && !attr.namespaceUri().isEmpty())
+            return attr.value().toString();
+    return a.value(QLatin1String("r:id")).toString();
+}
+
+// Text of a string item: <t> directly or the <t> of its runs; phonetic runs are skipped.
+QString readStringItem(QXmlStreamReader &x)
+{
+    QString text;
+    int depth = 1;
+    bool phonetic = false;
+    while (depth > 0 && !x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            ++depth;
+            if (x.name() == QLatin1String("rPh"))
+                phonetic = true;
+            else if (x.name() == QLatin1String("t") && !phonetic)
+                text += x.readElementText(QXmlStreamReader::IncludeChildElements), --depth;
+        } else if (x.isEndElement()) {
+            --depth;
+            if (x.name() == QLatin1String("rPh"))
+                phonetic = false;
+        }
+    }
+    return text;
+}
+
+bool readSharedStrings(VtsPackageReader &pkg, const QString &part, QStringList *out, QString *error)
+{
+    QByteArray data;
+    if (!pkg.read(part, &data, error))
+        return false;
+    QXmlStreamReader x(data);
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("si")) {
+            if (out->size() >= MaxSharedStrings) {
+                *error = QStringLiteral("too many strings in %1").arg(part);
+                return false;
+            }
+            out->append(readStringItem(x));
+        }
+    }
+    if (x.hasError()) {
+        *error = xmlError(part, x);
+        return false;
+    }
+    return true;
+}
+
+QColor readColor(const QXmlStreamAttributes &a)
+{
+    const QString rgb = a.value(QLatin1String("rgb")).toString();
+    if (rgb.size() == 8 || rgb.size() == 6) {
+        bool ok = false;
+        const uint v = rgb.right(6).toUInt(&ok, 16);
+        if (ok)
+            return QColor(QRgb(v));
+    }
+    return QColor(); // theme and indexed colours: automatic
+}
+
+struct FontRec {
+    QString name = QStringLiteral("Arial");
+    double size = 10;
+    bool bold = false;
+    QColor color;
+};
+
+bool readStyles(VtsPackageReader &pkg, const QString &part, std::vector<CellStyle> *xfs, QString *error)
+{
+    QByteArray data;
+    if (!pkg.read(part, &data, error))
+        return false;
+    QHash<int, QString> numFmts;
+    std::vector<FontRec> fonts;
+    QXmlStreamReader x(data);
+    enum { None, Fonts, CellXfs } section = None;
+    FontRec *font = nullptr;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            const auto n = x.name();
+            const auto a = x.attributes();
+            if (n == QLatin1String("numFmt")) {
+                numFmts.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+            } else if (n == QLatin1String("fonts")) {
+                section = Fonts;
+            } else if (n == QLatin1String("cellXfs")) {
+                section = CellXfs;
+            } else if (n == QLatin1String("cellStyleXfs") || n == QLatin1String("dxfs") || n == QLatin1String("cellStyles")) {
+                section = None;
+            } else if (section == Fonts && n == QLatin1String("font")) {
+                if (fonts.size() >= size_t(MaxStyles)) {
+                    *error = QStringLiteral("too many fonts in %1").arg(part);
+                    return false;
+                }
+                fonts.emplace_back();
+                font = &fonts.back();
+            } else if (section == Fonts && font) {
+                if (n == QLatin1String("name"))
+                    font->name = a.value(QLatin1String("val")).toString();
+                else if (n == QLatin1String("sz"))
+                    font->size = a.value(QLatin1String("val")).toDouble();
+                else if (n == QLatin1String("b"))
+                    font->bold = a.value(QLatin1String("val")).isEmpty() || a.value(QLatin1String("val")) == QLatin1String("1")
+                                 || a.value(QLatin1String("val")) == QLatin1String("true");
+                else if (n == QLatin1String("color"))
+                    font->color = readColor(a);
+            } else if (section == CellXfs && n == QLatin1String("xf")) {
+                if (xfs->size() >= size_t(MaxStyles)) {
+                    *error = QStringLiteral("too many cell styles in %1").arg(part);
+                    return false;
+                }
+                CellStyle s;
+                const int fmtId = a.value(QLatin1String("numFmtId")).toInt();
+                s.numberFormat = numFmts.contains(fmtId) ? numFmts.value(fmtId) : builtinFormat(fmtId);
+                const int fontId = a.value(QLatin1String("fontId")).toInt();
+                if (fontId >= 0 && size_t(fontId) < fonts.size()) {
+                    const FontRec &f = fonts[size_t(fontId)];
+                    s.fontName = f.name.isEmpty() ? QStringLiteral("Arial") : f.name;
+                    if (f.size > 0 && f.size < 1000)
+                        s.fontSize = f.size;
+                    s.bold = f.bold;
+                    s.color = f.color;
+                }
+                xfs->push_back(s);
+            }
+        } else if (x.isEndElement()) {
+            if (x.name() == QLatin1String("fonts") || x.name() == QLatin1String("cellXfs"))
+                section = None;
+            if (x.name() == QLatin1String("font"))
+                font = nullptr;
+        }
+    }
+    if (x.hasError()) {
+        *error = xmlError(part, x);
+        return false;
+    }
+    return true;
+}
+
+bool parseDouble(QStringView s, double *out)
+{
+    const QByteArray b = s.trimmed().toLatin1();
+    const char *begin = b.constData();
+    const char *end = begin + b.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    auto r = std::from_chars(begin, end, *out);
+    return r.ec == std::errc() && r.ptr == end && std::isfinite(*out);
+}
+
+bool xmlBool(QStringView v)
+{
+    return v == QLatin1String("1") || v == QLatin1String("true");
+}
+
+// Formula text as the model takes it: newer-function prefixes of other programs removed.
+QString cleanFormula(const QString &f)
+{
+    QString s = f;
+    s.remove(QLatin1String("_xlfn."));
+    s.remove(QLatin1String("_xlws."));
+    return s;
+}
+
+struct SharedFormula {
+    int row, col;
+    QString text;
+};
+
+bool readSheet(VtsPackageReader &pkg, const QString &part, Sheet &sheet, const QStringList &strings,
+               const std::vector<CellStyle> &xfs, QString *error)
+{
+    QByteArray data;
+    if (!pkg.read(part, &data, error))
+        return false;
+    std::vector<char> styleIsDefault(xfs.size());
+    for (size_t i = 0; i < xfs.size(); ++i)
+        styleIsDefault[i] = xfs[i] == CellStyle();
+    QHash<QString, SharedFormula> shared;
+
+    QXmlStreamReader x(data);
+    int row = 0, col = 0;
+    PrintSetup &ps = sheet.printSetup();
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement())
+            continue;
+        const auto n = x.name();
+        const auto a = x.attributes();
+        if (n == QLatin1String("sheetFormatPr")) {
+            double v = 0;
+            if (parseDouble(a.value(QLatin1String("defaultColWidth")), &v) && v > 0 && v < 256)
+                sheet.setDefaultColumnWidth(v);
+            if (xmlBool(a.value(QLatin1String("customHeight"))) && parseDouble(a.value(QLatin1String("defaultRowHeight")), &v)
+                && v > 0 && v < 1000)
+                sheet.setDefaultRowHeight(v);
+        } else if (n == QLatin1String("col")) {
+            const int c1 = a.value(QLatin1String("min")).toInt();
+            const int c2 = std::min(a.value(QLatin1String("max")).toInt(), MaxColumns);
+            double w = 0;
+            // Runs of default-looking columns (up to the sheet's end) are not worth keeping
+            // one by one: only widths set on purpose are.
+            if (c1 >= 1 && c2 >= c1 && parseDouble(a.value(QLatin1String("width")), &w) && w > 0 && w < 256
+                && (xmlBool(a.value(QLatin1String("customWidth"))) || c2 - c1 < 256)) {
+                if (c2 - c1 >= 1024)
+                    continue;
+                for (int c = c1; c <= c2; ++c)
+                    sheet.setColumnWidth(c, w);
+            }
+        } else if (n == QLatin1String("row")) {
+            const QStringView r = a.value(QLatin1String("r"));
+            row = r.isEmpty() ? row + 1 : r.toInt();
+            if (row < 1 || row > MaxRows) {
+                *error = QStringLiteral("row number out of range in %1").arg(part);
+                return false;
+            }
+            col = 0;
+            double h = 0;
+            if (xmlBool(a.value(QLatin1String("customHeight"))) && parseDouble(a.value(QLatin1String("ht")), &h) && h > 0 && h < 1000)
+                sheet.setRowHeight(row, h);
+        } else if (n == QLatin1String("c")) {
+            const QStringView ref = a.value(QLatin1String("r"));
+            if (!ref.isEmpty()) {
+                const auto pos = parseCellPos(ref);
+                if (!pos) {
+                    *error = QStringLiteral("bad cell address \"%1\" in %2").arg(ref.toString(), part);
+                    return false;
+                }
+                row = pos->row;
+                col = pos->col;
+            } else {
+                if (row == 0)
+                    row = 1;
+                ++col;
+                if (col > MaxColumns) {
+                    *error = QStringLiteral("column out of range in %1").arg(part);
+                    return false;
+                }
+            }
+            const QString type = a.value(QLatin1String("t")).toString();
+            const int s = a.value(QLatin1String("s")).toInt();
+            QString v, f, inlineText;
+            bool hasV = false, hasF = false, hasInline = false;
+            QString fType, fRef, fSi;
+            while (!x.atEnd()) {
+                x.readNext();
+                if (x.isEndElement() && x.name() == QLatin1String("c"))
+                    break;
+                if (!x.isStartElement())
+                    continue;
+                if (x.name() == QLatin1String("v")) {
+                    v = unescapeText(x.readElementText());
+                    hasV = true;
+                } else if (x.name() == QLatin1String("f")) {
+                    const auto fa = x.attributes();
+                    fType = fa.value(QLatin1String("t")).toString();
+                    fRef = fa.value(QLatin1String("ref")).toString();
+                    fSi = fa.value(QLatin1String("si")).toString();
+                    f = unescapeText(x.readElementText());
+                    hasF = true;
+                } else if (x.name() == QLatin1String("is")) {
+                    inlineText = unescapeText(readStringItem(x));
+                    hasInline = true;
+                }
+            }
+            if (x.hasError())
+                break;
+
+            Value value;
+            if (type == QLatin1String("s")) {
+                bool ok = false;
+                const int idx = v.toInt(&ok);
+                if (hasV && (!ok || idx < 0 || idx >= strings.size())) {
+                    *error = QStringLiteral("bad shared string index in %1").arg(part);
+                    return false;
+                }
+                if (hasV)
+                    value = Value::text(strings.at(idx));
+            } else if (type == QLatin1String("inlineStr")) {
+                value = Value::text(hasInline ? inlineText : v);
+            } else if (type == QLatin1String("str") || type == QLatin1String("d")) {
+                if (hasV)
+                    value = Value::text(v);
+            } else if (type == QLatin1String("b")) {
+                if (hasV)
+                    value = Value::boolean(v.trimmed() == QLatin1String("1") || v.trimmed() == QLatin1String("true"));
+            } else if (type == QLatin1String("e")) {
+                if (hasV)
+                    value = Value::error(errorFromText(v.trimmed()).value_or(ErrorKind::Value));
+            } else if (hasV) {
+                double d = 0;
+                if (!parseDouble(v, &d)) {
+                    *error = QStringLiteral("bad number \"%1\" in %2").arg(v.left(40), part);
+                    return false;
+                }
+                value = Value::number(d);
+            }
+
+            QString formula;
+            if (hasF) {
+                if (fType == QLatin1String("shared") && !fSi.isEmpty()) {
+                    if (!f.trimmed().isEmpty()) {
+                        shared.insert(fSi, {row, col, cleanFormula(f)});
+                        formula = cleanFormula(f);
+                    } else if (auto it = shared.constFind(fSi); it != shared.constEnd()) {
+                        formula = shiftFormula(it->text, row - it->row, col - it->col);
+                    }
+                } else {
+                    formula = cleanFormula(f);
+                }
+            }
+
+            if (s > 0 && size_t(s) < xfs.size() && !styleIsDefault[size_t(s)])
+                sheet.setStyle(row, col, xfs[size_t(s)]);
+            if (!formula.trimmed().isEmpty())
+                sheet.setFormulaWithResult(row, col, formula, value);
+            else if (!value.isEmpty())
+                sheet.setValue(row, col, value);
+        } else if (n == QLatin1String("printOptions")) {
+            ps.gridLines = xmlBool(a.value(QLatin1String("gridLines")));
+        } else if (n == QLatin1String("pageMargins")) {
+            double v = 0;
+            if (parseDouble(a.value(QLatin1String("left")), &v) && v >= 0 && v < 100) ps.leftMargin = v;
+            if (parseDouble(a.value(QLatin1String("right")), &v) && v >= 0 && v < 100) ps.rightMargin = v;
+            if (parseDouble(a.value(QLatin1String("top")), &v) && v >= 0 && v < 100) ps.topMargin = v;
+            if (parseDouble(a.value(QLatin1String("bottom")), &v) && v >= 0 && v < 100) ps.bottomMargin = v;
+            if (parseDouble(a.value(QLatin1String("header")), &v) && v >= 0 && v < 100) ps.headerMargin = v;
+            if (parseDouble(a.value(QLatin1String("footer")), &v) && v >= 0 && v < 100) ps.footerMargin = v;
+        } else if (n == QLatin1String("oddHeader")) {
+            ps.header = unescapeText(x.readElementText());
+        } else if (n == QLatin1String("oddFooter")) {
+            ps.footer = unescapeText(x.readElementText());
+        }
+    }
+    if (x.hasError()) {
+        *error = xmlError(part, x);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- writing helpers
+
+QString numberText(double v)
+{
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v); // shortest text that reads back exactly
+    return QString::fromLatin1(buf, int(r.ptr - buf));
+}
+
+QString colorText(const QColor &c)
+{
+    return QStringLiteral("FF%1").arg(c.rgb() & 0xffffff, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+QString styleKey(const CellStyle &s)
+{
+    return s.fontName + QChar(1) + numberText(s.fontSize) + QChar(1) + (s.bold ? '1' : '0') + QChar(1)
+           + (s.color.isValid() ? colorText(s.color) : QString()) + QChar(1) + s.numberFormat;
+}
+
+QString fontKey(const CellStyle &s)
+{
+    return s.fontName + QChar(1) + numberText(s.fontSize) + QChar(1) + (s.bold ? '1' : '0') + QChar(1)
+           + (s.color.isValid() ? colorText(s.color) : QString());
+}
+
+struct StyleTable {
+    std::vector<CellStyle> xfs;  // 0 is the default style
+    QHash<QString, int> xfIndex;
+    std::vector<CellStyle> fonts; // one representative per distinct font
+    QHash<QString, int> fontIndex;
+    QStringList codes;            // custom number formats, id 164 + index
+    QHash<QString, int> codeIndex;
+
+    StyleTable()
+    {
+        add(CellStyle());
+    }
+    int add(const CellStyle &s)
+    {
+        const QString key = styleKey(s);
+        auto it = xfIndex.constFind(key);
+        if (it != xfIndex.constEnd())
+            return *it;
+        const QString fk = fontKey(s);
+        if (!fontIndex.contains(fk)) {
+            fontIndex.insert(fk, int(fonts.size()));
+            fonts.push_back(s);
+        }
+        if (s.numberFormat != QLatin1String("General") && !s.numberFormat.isEmpty() && !codeIndex.contains(s.numberFormat)) {
+            codeIndex.insert(s.numberFormat, int(codes.size()));
+            codes << s.numberFormat;
+        }
+        const int id = int(xfs.size());
+        xfIndex.insert(key, id);
+        xfs.push_back(s);
+        return id;
+    }
+    int numFmtId(const QString &code) const
+    {
+        auto it = codeIndex.constFind(code);
+        return it == codeIndex.constEnd() ? 0 : 164 + *it;
+    }
+};
+
+QByteArray contentTypes(int sheets)
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartDocument(QStringLiteral("1.0"), true);
+    w.writeStartElement(QStringLiteral("Types"));
+    w.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"));
+    w.writeEmptyElement(QStringLiteral("Default"));
+    w.writeAttribute(QStringLiteral("Extension"), QStringLiteral("rels"));
+    w.writeAttribute(QStringLiteral("ContentType"), QStringLiteral("application/vnd.openxmlformats-package.relationships+xml"));
+    w.writeEmptyElement(QStringLiteral("Default"));
+    w.writeAttribute(QStringLiteral("Extension"), QStringLiteral("xml"));
+    w.writeAttribute(QStringLiteral("ContentType"), QStringLiteral("application/xml"));
+    auto over = [&](const QString &part, const QString &type) {
+        w.writeEmptyElement(QStringLiteral("Override"));
+        w.writeAttribute(QStringLiteral("PartName"), part);
+        w.writeAttribute(QStringLiteral("ContentType"), type);
+    };
+    over(QStringLiteral("/xl/workbook.xml"), QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"));
+    for (int i = 1; i <= sheets; ++i)
+        over(QStringLiteral("/xl/worksheets/sheet%1.xml").arg(i),
+             QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"));
+    over(QStringLiteral("/xl/styles.xml"), QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"));
+    over(QStringLiteral("/xl/sharedStrings.xml"),
+         QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"));
+    w.writeEndDocument();
+    return out;
+}
+
+QByteArray relsXml(const std::vector<std::pair<QString, QString>> &rels) // (type, target), ids rId1..
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartDocument(QStringLiteral("1.0"), true);
+    w.writeStartElement(QStringLiteral("Relationships"));
+    w.writeDefaultNamespace(QString::fromLatin1(NsPkgRel));
+    int id = 1;
+    for (const auto &[type, target] : rels) {
+        w.writeEmptyElement(QStringLiteral("Relationship"));
+        w.writeAttribute(QStringLiteral("Id"), QStringLiteral("rId%1").arg(id++));
+        w.writeAttribute(QStringLiteral("Type"), type);
+        w.writeAttribute(QStringLiteral("Target"), target);
+    }
+    w.writeEndDocument();
+    return out;
+}
+
+QByteArray stylesXml(const StyleTable &t)
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartDocument(QStringLiteral("1.0"), true);
+    w.writeStartElement(QStringLiteral("styleSheet"));
+    w.writeDefaultNamespace(QString::fromLatin1(NsMain));
+    if (!t.codes.isEmpty()) {
+        w.writeStartElement(QStringLiteral("numFmts"));
+        w.writeAttribute(QStringLiteral("count"), QString::number(t.codes.size()));
+        for (int i = 0; i < t.codes.size(); ++i) {
+            w.writeEmptyElement(QStringLiteral("numFmt"));
+            w.writeAttribute(QStringLiteral("numFmtId"), QString::number(164 + i));
+            w.writeAttribute(QStringLiteral("formatCode"), t.codes.at(i));
+        }
+        w.writeEndElement();
+    }
+    w.writeStartElement(QStringLiteral("fonts"));
+    w.writeAttribute(QStringLiteral("count"), QString::number(t.fonts.size()));
+    for (const CellStyle &f : t.fonts) {
+        w.writeStartElement(QStringLiteral("font"));
+        if (f.bold)
+            w.writeEmptyElement(QStringLiteral("b"));
+        w.writeEmptyElement(QStringLiteral("sz"));
+        w.writeAttribute(QStringLiteral("val"), numberText(f.fontSize));
+        if (f.color.isValid()) {
+            w.writeEmptyElement(QStringLiteral("color"));
+            w.writeAttribute(QStringLiteral("rgb"), colorText(f.color));
+        }
+        w.writeEmptyElement(QStringLiteral("name"));
+        w.writeAttribute(QStringLiteral("val"), f.fontName);
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    // Fills and borders: the two fills and one border every reader expects.
+    w.writeStartElement(QStringLiteral("fills"));
+    w.writeAttribute(QStringLiteral("count"), QStringLiteral("2"));
+    for (const char *pattern : {"none", "gray125"}) {
+        w.writeStartElement(QStringLiteral("fill"));
+        w.writeEmptyElement(QStringLiteral("patternFill"));
+        w.writeAttribute(QStringLiteral("patternType"), QString::fromLatin1(pattern));
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeStartElement(QStringLiteral("borders"));
+    w.writeAttribute(QStringLiteral("count"), QStringLiteral("1"));
+    w.writeStartElement(QStringLiteral("border"));
+    for (const char *side : {"left", "right", "top", "bottom", "diagonal"})
+        w.writeEmptyElement(QString::fromLatin1(side));
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeStartElement(QStringLiteral("cellStyleXfs"));
+    w.writeAttribute(QStringLiteral("count"), QStringLiteral("1"));
+    w.writeEmptyElement(QStringLiteral("xf"));
+    w.writeAttribute(QStringLiteral("numFmtId"), QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("fontId"), QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("fillId"), QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("borderId"), QStringLiteral("0"));
+    w.writeEndElement();
+    w.writeStartElement(QStringLiteral("cellXfs"));
+    w.writeAttribute(QStringLiteral("count"), QString::number(t.xfs.size()));
+    for (const CellStyle &s : t.xfs) {
+        w.writeEmptyElement(QStringLiteral("xf"));
+        const int fmt = t.numFmtId(s.numberFormat);
+        w.writeAttribute(QStringLiteral("numFmtId"), QString::number(fmt));
+        w.writeAttribute(QStringLiteral("fontId"), QString::number(t.fontIndex.value(fontKey(s))));
+        w.writeAttribute(QStringLiteral("fillId"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("borderId"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("xfId"), QStringLiteral("0"));
+        if (fmt != 0)
+            w.writeAttribute(QStringLiteral("applyNumberFormat"), QStringLiteral("1"));
+        w.writeAttribute(QStringLiteral("applyFont"), QStringLiteral("1"));
+    }
+    w.writeEndElement();
+    w.writeStartElement(QStringLiteral("cellStyles"));
+    w.writeAttribute(QStringLiteral("count"), QStringLiteral("1"));
+    w.writeEmptyElement(QStringLiteral("cellStyle"));
+    w.writeAttribute(QStringLiteral("name"), QStringLiteral("Normal"));
+    w.writeAttribute(QStringLiteral("xfId"), QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("builtinId"), QStringLiteral("0"));
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
+struct StringTable {
+    QStringList list;
+    QHash<QString, int> index;
+    int add(const QString &s)
+    {
+        auto it = index.constFind(s);
+        if (it != index.constEnd())
+            return *it;
+        const int i = list.size();
+        index.insert(s, i);
+        list << s;
+        return i;
+    }
+};
+
+void writeText(QXmlStreamWriter &w, const QString &s)
+{
+    if (!s.isEmpty() && (s.front().isSpace() || s.back().isSpace() || s.contains('\n')))
+        w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+    w.writeCharacters(escapeText(s));
+}
+
+QByteArray sheetXml(const Sheet &sheet, StyleTable &styles, StringTable &strings)
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartDocument(QStringLiteral("1.0"), true);
+    w.writeStartElement(QStringLiteral("worksheet"));
+    w.writeDefaultNamespace(QString::fromLatin1(NsMain));
+    w.writeNamespace(QString::fromLatin1(NsRel), QStringLiteral("r"));
+    if (sheet.lastRow() > 0) {
+        w.writeEmptyElement(QStringLiteral("dimension"));
+        w.writeAttribute(QStringLiteral("ref"), QStringLiteral("A1:") + cellName(sheet.lastRow(), sheet.lastColumn()));
+    }
+    w.writeEmptyElement(QStringLiteral("sheetFormatPr"));
+    w.writeAttribute(QStringLiteral("defaultRowHeight"),
+                     numberText(sheet.defaultRowHeight() > 0 ? sheet.defaultRowHeight() : 12.75));
+    if (sheet.defaultRowHeight() > 0)
+        w.writeAttribute(QStringLiteral("customHeight"), QStringLiteral("1"));
+    if (sheet.defaultColumnWidth() > 0)
+        w.writeAttribute(QStringLiteral("defaultColWidth"), numberText(sheet.defaultColumnWidth()));
+    if (!sheet.columnWidths().empty()) {
+        w.writeStartElement(QStringLiteral("cols"));
+        for (const auto &[c, width] : sheet.columnWidths()) {
+            if (width <= 0)
+                continue;
+            w.writeEmptyElement(QStringLiteral("col"));
+            w.writeAttribute(QStringLiteral("min"), QString::number(c));
+            w.writeAttribute(QStringLiteral("max"), QString::number(c));
+            w.writeAttribute(QStringLiteral("width"), numberText(width));
+            w.writeAttribute(QStringLiteral("customWidth"), QStringLiteral("1"));
+        }
+        w.writeEndElement();
+    }
+
+    w.writeStartElement(QStringLiteral("sheetData"));
+    const auto &heights = sheet.rowHeights();
+    auto nextHeight = heights.begin();
+    int openRow = 0;
+    auto openRowElement = [&](int r) {
+        w.writeStartElement(QStringLiteral("row"));
+        w.writeAttribute(QStringLiteral("r"), QString::number(r));
+        auto h = heights.find(r);
+        if (h != heights.end() && h->second > 0) {
+            w.writeAttribute(QStringLiteral("ht"), numberText(h->second));
+            w.writeAttribute(QStringLiteral("customHeight"), QStringLiteral("1"));
+        }
+        openRow = r;
+    };
+    // Rows that only carry a height come out as empty rows in their place.
+    auto flushHeightsBefore = [&](int r) {
+        while (nextHeight != heights.end() && nextHeight->first < r) {
+            if (nextHeight->first != openRow && nextHeight->second > 0) {
+                openRowElement(nextHeight->first);
+                w.writeEndElement();
+                openRow = 0;
+            }
+            ++nextHeight;
+        }
+    };
+    sheet.forEachCell([&](const CellView &c) {
+        if (c.row != openRow) {
+            if (openRow)
+                w.writeEndElement();
+            openRow = 0;
+            flushHeightsBefore(c.row);
+            if (nextHeight != heights.end() && nextHeight->first == c.row)
+                ++nextHeight;
+            openRowElement(c.row);
+        }
+        const int xf = styles.add(c.style);
+        const bool hasFormula = !c.formula.isEmpty();
+        if (c.value.isEmpty() && !hasFormula && xf == 0)
+            return;
+        w.writeStartElement(QStringLiteral("c"));
+        w.writeAttribute(QStringLiteral("r"), cellName(c.row, c.col));
+        if (xf)
+            w.writeAttribute(QStringLiteral("s"), QString::number(xf));
+        const Value &v = c.value;
+        switch (v.type()) {
+        case Value::Type::Text:
+            w.writeAttribute(QStringLiteral("t"), hasFormula ? QStringLiteral("str") : QStringLiteral("s"));
+            break;
+        case Value::Type::Boolean:
+            w.writeAttribute(QStringLiteral("t"), QStringLiteral("b"));
+            break;
+        case Value::Type::Error:
+            w.writeAttribute(QStringLiteral("t"), QStringLiteral("e"));
+            break;
+        default:
+            break;
+        }
+        if (hasFormula) {
+            QString f = c.formula;
+            if (f.startsWith('='))
+                f.remove(0, 1);
+            w.writeTextElement(QStringLiteral("f"), escapeText(f));
+        }
+        switch (v.type()) {
+        case Value::Type::Number:
+            w.writeTextElement(QStringLiteral("v"), numberText(v.number()));
+            break;
+        case Value::Type::Text:
+            if (hasFormula) {
+                w.writeStartElement(QStringLiteral("v"));
+                writeText(w, v.text());
+                w.writeEndElement();
+            } else {
+                w.writeTextElement(QStringLiteral("v"), QString::number(strings.add(v.text())));
+            }
+            break;
+        case Value::Type::Boolean:
+            w.writeTextElement(QStringLiteral("v"), v.boolean() ? QStringLiteral("1") : QStringLiteral("0"));
+            break;
+        case Value::Type::Error:
+            w.writeTextElement(QStringLiteral("v"), errorText(v.error()));
+            break;
+        case Value::Type::Empty:
+            break;
+        }
+        w.writeEndElement();
+    });
+    if (openRow)
+        w.writeEndElement();
+    openRow = 0;
+    flushHeightsBefore(MaxRows + 1);
+    w.writeEndElement(); // sheetData
+
+    const PrintSetup &ps = sheet.printSetup();
+    if (ps.gridLines) {
+        w.writeEmptyElement(QStringLiteral("printOptions"));
+        w.writeAttribute(QStringLiteral("gridLines"), QStringLiteral("1"));
+        w.writeAttribute(QStringLiteral("gridLinesSet"), QStringLiteral("1"));
+    }
+    w.writeEmptyElement(QStringLiteral("pageMargins"));
+    w.writeAttribute(QStringLiteral("left"), numberText(ps.leftMargin));
+    w.writeAttribute(QStringLiteral("right"), numberText(ps.rightMargin));
+    w.writeAttribute(QStringLiteral("top"), numberText(ps.topMargin));
+    w.writeAttribute(QStringLiteral("bottom"), numberText(ps.bottomMargin));
+    w.writeAttribute(QStringLiteral("header"), numberText(ps.headerMargin));
+    w.writeAttribute(QStringLiteral("footer"), numberText(ps.footerMargin));
+    if (!ps.header.isEmpty() || !ps.footer.isEmpty()) {
+        w.writeStartElement(QStringLiteral("headerFooter"));
+        if (!ps.header.isEmpty()) {
+            w.writeStartElement(QStringLiteral("oddHeader"));
+            writeText(w, ps.header);
+            w.writeEndElement();
+        }
+        if (!ps.footer.isEmpty()) {
+            w.writeStartElement(QStringLiteral("oddFooter"));
+            writeText(w, ps.footer);
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    }
+    w.writeEndDocument();
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- entry points
+
+bool readVtsBytes(const QByteArray &bytes, Workbook &into, QString *error)
+{
+    QString dummy;
+    if (!error)
+        error = &dummy;
+    into.clear();
+    VtsPackageReader pkg;
+    if (!pkg.open(bytes, error))
+        return false;
+
+    QHash<QString, Rel> rootRels;
+    if (!readRels(pkg, QStringLiteral("_rels/.rels"), QString(), &rootRels, error))
+        return false;
+    QString bookPart = QStringLiteral("xl/workbook.xml");
+    for (const Rel &r : rootRels)
+        if (r.type == QLatin1String(RelOffice) || r.type.endsWith(QLatin1String("/officeDocument")))
+            bookPart = r.target;
+    if (!pkg.contains(bookPart)) {
+        *error = QStringLiteral("not a spreadsheet package (no workbook part)");
+        return false;
+    }
+    const QString bookDir = partDir(bookPart);
+    QHash<QString, Rel> bookRels;
+    if (!readRels(pkg, bookDir + QStringLiteral("_rels/") + bookPart.mid(bookDir.size()) + QStringLiteral(".rels"), bookDir,
+                  &bookRels, error))
+        return false;
+
+    QByteArray data;
+    if (!pkg.read(bookPart, &data, error))
+        return false;
+    struct SheetRef {
+        QString name;
+        QString part;
+    };
+    std::vector<SheetRef> sheets;
+    {
+        QXmlStreamReader x(data);
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == QLatin1String("sheet")) {
+                if (sheets.size() >= size_t(MaxSheets)) {
+                    *error = QStringLiteral("too many sheets");
+                    return false;
+                }
+                const auto a = x.attributes();
+                const QString id = relId(a);
+                QString part = bookRels.value(id).target;
+                if (part.isEmpty()) {
+                    *error = QStringLiteral("sheet \"%1\" has no part").arg(a.value(QLatin1String("name")).toString());
+                    return false;
+                }
+                sheets.push_back({unescapeText(a.value(QLatin1String("name")).toString()), part});
+            }
+        }
+        if (x.hasError()) {
+            *error = xmlError(bookPart, x);
+            return false;
+        }
+    }
+    if (sheets.empty()) {
+        *error = QStringLiteral("the workbook has no sheet");
+        return false;
+    }
+
+    QStringList strings;
+    std::vector<CellStyle> xfs;
+    for (const Rel &r : bookRels) {
+        if (r.type == QLatin1String(RelStrings) || r.type.endsWith(QLatin1String("/sharedStrings"))) {
+            if (!readSharedStrings(pkg, r.target, &strings, error))
+                return false;
+        } else if (r.type == QLatin1String(RelStyles) || r.type.endsWith(QLatin1String("/styles"))) {
+            if (!readStyles(pkg, r.target, &xfs, error))
+                return false;
+        }
+    }
+    for (QString &s : strings)
+        s = unescapeText(s);
+
+    for (const SheetRef &ref : sheets) {
+        Sheet *sheet = into.addSheet(ref.name);
+        if (!readSheet(pkg, ref.part, *sheet, strings, xfs, error)) {
+            into.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readVtsFile(const QString &path, Workbook &into, QString *error)
+{
+    QString dummy;
+    if (!error)
+        error = &dummy;
+    QFile f(path);
+    if (!f.exists()) {
+        *error = QStringLiteral("file not found: %1").arg(path);
+        return false;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot open %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    if (f.size() > MaxFileSize) {
+        *error = QStringLiteral("%1 is too large for a workbook").arg(path);
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    QString why;
+    if (!readVtsBytes(bytes, into, &why)) {
+        *error = QStringLiteral("cannot read workbook %1: %2").arg(path, why);
+        return false;
+    }
+    return true;
+}
+
+QByteArray writeVtsBytes(const Workbook &book, QString *error)
+{
+    QString dummy;
+    if (!error)
+        error = &dummy;
+    VtsPackageWriter pkg;
+    StyleTable styles;
+    StringTable strings;
+    const int n = book.sheetCount();
+    std::vector<QByteArray> sheetParts;
+    for (int i = 0; i < n; ++i)
+        sheetParts.push_back(sheetXml(*book.sheet(i), styles, strings));
+
+    pkg.add(QStringLiteral("[Content_Types].xml"), contentTypes(n));
+    pkg.add(QStringLiteral("_rels/.rels"), relsXml({{QString::fromLatin1(RelOffice), QStringLiteral("xl/workbook.xml")}}));
+
+    QByteArray bookXml;
+    {
+        QXmlStreamWriter w(&bookXml);
+        w.writeStartDocument(QStringLiteral("1.0"), true);
+        w.writeStartElement(QStringLiteral("workbook"));
+        w.writeDefaultNamespace(QString::fromLatin1(NsMain));
+        w.writeNamespace(QString::fromLatin1(NsRel), QStringLiteral("r"));
+        w.writeStartElement(QStringLiteral("sheets"));
+        for (int i = 0; i < n; ++i) {
+            w.writeEmptyElement(QStringLiteral("sheet"));
+            w.writeAttribute(QStringLiteral("name"), escapeText(book.sheet(i)->name()));
+            w.writeAttribute(QStringLiteral("sheetId"), QString::number(i + 1));
+            w.writeAttribute(QString::fromLatin1(NsRel), QStringLiteral("id"), QStringLiteral("rId%1").arg(i + 1));
+        }
+        w.writeEndElement();
+        // Other programs recompute on opening; the cached values are there for quick display.
+        w.writeEmptyElement(QStringLiteral("calcPr"));
+        w.writeAttribute(QStringLiteral("fullCalcOnLoad"), QStringLiteral("1"));
+        w.writeEndDocument();
+    }
+    pkg.add(QStringLiteral("xl/workbook.xml"), bookXml);
+    std::vector<std::pair<QString, QString>> rels;
+    for (int i = 0; i < n; ++i)
+        rels.emplace_back(QString::fromLatin1(RelSheet), QStringLiteral("worksheets/sheet%1.xml").arg(i + 1));
+    rels.emplace_back(QString::fromLatin1(RelStyles), QStringLiteral("styles.xml"));
+    rels.emplace_back(QString::fromLatin1(RelStrings), QStringLiteral("sharedStrings.xml"));
+    pkg.add(QStringLiteral("xl/_rels/workbook.xml.rels"), relsXml(rels));
+    for (int i = 0; i < n; ++i)
+        pkg.add(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), sheetParts[size_t(i)]);
+    pkg.add(QStringLiteral("xl/styles.xml"), stylesXml(styles));
+
+    QByteArray sst;
+    {
+        QXmlStreamWriter w(&sst);
+        w.writeStartDocument(QStringLiteral("1.0"), true);
+        w.writeStartElement(QStringLiteral("sst"));
+        w.writeDefaultNamespace(QString::fromLatin1(NsMain));
+        w.writeAttribute(QStringLiteral("uniqueCount"), QString::number(strings.list.size()));
+        for (const QString &s : strings.list) {
+            w.writeStartElement(QStringLiteral("si"));
+            w.writeStartElement(QStringLiteral("t"));
+            writeText(w, s);
+            w.writeEndElement();
+            w.writeEndElement();
+        }
+        w.writeEndDocument();
+    }
+    pkg.add(QStringLiteral("xl/sharedStrings.xml"), sst);
+    return pkg.finish(error);
+}
+
+bool writeVtsFile(const Workbook &book, const QString &path, QString *error)
+{
+    QString dummy;
+    if (!error)
+        error = &dummy;
+    QString why;
+    const QByteArray bytes = writeVtsBytes(book, &why);
+    if (bytes.isEmpty()) {
+        *error = QStringLiteral("cannot write workbook %1: %2").arg(path, why);
+        return false;
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        *error = QStringLiteral("cannot write workbook %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace wb
