@@ -280,6 +280,35 @@ bool Recordset::setField(const QString &name, const QVariant &value)
     return true;
 }
 
+bool Recordset::AddNew()
+{
+    if (!m_owner->isOpen() || m_table.isEmpty()) {
+        m_owner->fail(QObject::tr("No list is open."));
+        return false;
+    }
+    if (!m_owner->storeBound())
+        return false;
+    const QString path = m_owner->openedPath();
+    const QFileInfo fi(path);
+    if (!fi.exists() || m_owner->ReadOnly() || !hasWriteBit(fi)) {
+        m_owner->fail(QObject::tr("The file \"%1\" cannot be written.").arg(shown(path)));
+        return false;
+    }
+    QSqlDatabase dbc = QSqlDatabase::database(m_owner->connectionName(), false);
+    QSqlQuery q(dbc);
+    if (!q.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_table)))) {
+        m_owner->fail(QObject::tr("The file \"%1\" could not be written: %2").arg(shown(path), q.lastError().text()));
+        return false;
+    }
+    const qint64 rowid = q.lastInsertId().toLongLong();
+    q.finish();
+    m_rowids << rowid;
+    m_pos = m_rowids.size() - 1;
+    load();
+    emit m_owner->currentChanged();
+    return true;
+}
+
 // ---------------- DataControl ----------------
 
 DataControl::DataControl(QObject *parent) : QObject(parent)

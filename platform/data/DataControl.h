@@ -70,6 +70,8 @@ public:
     // Writes one field of the current record at once. False (and DataControl::LastError())
     // when there is no current record, no such field, or the file refuses the write.
     bool setField(const QString &name, const QVariant &value);
+    // Appends a record with the table's default values and makes it current.
+    bool AddNew();
 
 private:
     friend class DataControl;

@@ -19,6 +19,9 @@ enum Property : int {
     FieldNumber = QTextFormat::UserProperty + 1,
     TableId = QTextFormat::UserProperty + 2,
     ImagePlaceholder = QTextFormat::UserProperty + 3,
+    // Optional, on a table format: insertion sequence (int) kept by the control so that lookups by
+    // TableId find the most recent table. Readers need not set it.
+    TableSerial = QTextFormat::UserProperty + 4,
 };
 
 inline constexpr char16_t EmptyFieldChar = u'\u200B';

@@ -1,112 +1,1079 @@
 #include "view/TextControl.h"
-#include "view/Ruler.h"
+
+#include "TextFormats.h"
+#include "core/DocumentOps.h"
+#include "core/Files.h"
+#include "core/NativeData.h"
+#include "core/PageLayout.h"
+#include "rtf/RtfReader.h"
+#include "rtf/RtfWriter.h"
 #include "view/ButtonBar.h"
+#include "view/FindReplaceDialog.h"
+#include "view/PageView.h"
+#include "view/Ruler.h"
 #include "view/StatusBar.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMimeData>
+#include <QPainter>
+#include <QPaintDevice>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+#include <QTextTable>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
 
-struct TextControl::Private { QTextDocument doc; QTextCursor cursor{&doc}; };
+#include <algorithm>
+#include <cmath>
 
-TextControl::TextControl(QWidget *parent) : QWidget(parent), d(new Private) {}
-TextControl::~TextControl() { delete d; }
-QTextDocument * TextControl::document() const { return &d->doc; }
+using namespace textcore;
+
+namespace {
+const char *NativeMime = "application/x-tessaro-text";
+}
+
+struct TextControl::Private {
+    QTextDocument *doc = nullptr;
+    QTextCursor cursor;
+    PageSetup page;
+    textview::PageView *view = nullptr;
+    int zoom = 100;
+    int printZoom = 100;
+    QPaintDevice *printDevice = nullptr;
+    QPainter *printPainter = nullptr;
+    int fieldCurrent = 0;
+    int attrs[6] = {0, 0, 0, 0, 0, 0};
+    bool attr37 = true;
+    QString imagePath;
+    QString error;
+    int mousePointer = 0;
+    std::vector<int> undoKinds, redoKinds;
+    int opKind = 1;
+    bool typingInsert = true;
+    bool controlChars = false;
+    bool gridLines = true;
+    bool startupA = false;
+    int startupB = 0, startupC = 0;
+    QPointer<Ruler> ruler;
+    QPointer<ButtonBar> buttonBar;
+    QPointer<StatusBar> statusBar;
+    int suppressChange = 0;
+    bool pendingLoadChange = false;
+    QTimer barTimer;
+    QPointer<textview::FindReplaceDialog> findDialog;
+
+    struct Op {
+        Private *d;
+        int saved;
+        Op(Private *p, int kind) : d(p), saved(p->opKind) { d->opKind = kind; }
+        ~Op() { d->opKind = saved; }
+    };
+};
+
+TextControl::TextControl(QWidget *parent) : QWidget(parent), d(new Private)
+{
+    d->doc = new QTextDocument(this);
+    QFont base(QStringLiteral("Arial"));
+    base.setPointSizeF(12);
+    d->doc->setDefaultFont(base);
+    applyPage(d->doc, d->page);
+    d->cursor = QTextCursor(d->doc);
+
+    connect(d->doc, &QTextDocument::contentsChanged, this, [this] {
+        if (d->suppressChange > 0)
+            return;
+        if (d->pendingLoadChange) {
+            d->pendingLoadChange = false;
+            emit Change();
+        }
+        emit Change();
+        d->barTimer.start();
+    });
+    connect(d->doc, &QTextDocument::undoCommandAdded, this, [this] {
+        d->undoKinds.push_back(d->opKind);
+        d->redoKinds.clear();
+    });
+
+    d->view = new textview::PageView(this);
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(d->view);
+    setFocusProxy(d->view);
+
+    d->barTimer.setSingleShot(true);
+    d->barTimer.setInterval(0);
+    connect(&d->barTimer, &QTimer::timeout, this, [this] {
+        d->view->updateScrollBars();
+        d->view->ensureCaretVisible();
+        d->view->viewport()->update();
+        if (d->ruler) {
+            d->ruler->setPage(d->page, d->zoom);
+            d->ruler->setPageOffset(d->view->pageLeftInView() + d->view->x());
+            const QTextBlockFormat bf = d->cursor.blockFormat();
+            QList<int> tabs;
+            for (const QTextOption::Tab &t : bf.tabPositions())
+                tabs.append(int(std::lround(layoutToTwips(t.position))));
+            d->ruler->setParagraph(int(std::lround(layoutToTwips(bf.leftMargin()))),
+                                   int(std::lround(layoutToTwips(bf.textIndent()))),
+                                   int(std::lround(layoutToTwips(bf.rightMargin()))), tabs);
+        }
+        if (d->buttonBar && d->buttonBar->control() == this)
+            d->buttonBar->refresh();
+        if (d->statusBar && d->statusBar->control() == this)
+            d->statusBar->refresh();
+    });
+    connect(this, &TextControl::caretChanged, &d->barTimer, qOverload<>(&QTimer::start));
+}
+
+TextControl::~TextControl()
+{
+    delete d;
+}
+
+QTextDocument *TextControl::document() const { return d->doc; }
 QTextCursor TextControl::textCursor() const { return d->cursor; }
-void TextControl::setTextCursor(const QTextCursor &cursor) { (void)cursor; }
-int TextControl::SelStart() const { return 0; }
-void TextControl::setSelStart(int pos) { (void)pos; }
-int TextControl::SelLength() const { return 0; }
-void TextControl::setSelLength(int length) { (void)length; }
-QString TextControl::SelText() const { return {}; }
-void TextControl::setSelText(const QString &text) { (void)text; }
-QString TextControl::RTFSelText() const { return {}; }
-void TextControl::setRTFSelText(const QString &rtf) { (void)rtf; }
-QString TextControl::FontName() const { return {}; }
-void TextControl::setFontName(const QString &name) { (void)name; }
-double TextControl::FontSize() const { return 0; }
-void TextControl::setFontSize(double points) { (void)points; }
-bool TextControl::FontBold() const { return false; }
-void TextControl::setFontBold(bool on) { (void)on; }
-bool TextControl::FontItalic() const { return false; }
-void TextControl::setFontItalic(bool on) { (void)on; }
-bool TextControl::FontUnderline() const { return false; }
-void TextControl::setFontUnderline(bool on) { (void)on; }
-int TextControl::ForeColor() const { return 0; }
-void TextControl::setForeColor(int rgb) { (void)rgb; }
-int TextControl::TextBkColor() const { return 0; }
-void TextControl::setTextBkColor(int rgb) { (void)rgb; }
-int TextControl::Alignment() const { return 0; }
-void TextControl::setAlignment(int alignment) { (void)alignment; }
-void TextControl::Clip(int operation) { (void)operation; }
-void TextControl::FindReplace(int mode) { (void)mode; }
-int TextControl::FieldCurrent() const { return 0; }
-void TextControl::setFieldCurrent(int number) { (void)number; }
-QString TextControl::FieldText() const { return {}; }
-void TextControl::setFieldText(const QString &text) { (void)text; }
-void TextControl::setFieldText(qint64 number) { (void)number; }
-void TextControl::setFieldText(const QDateTime &when) { (void)when; }
-int TextControl::FieldStart() const { return 0; }
-int TextControl::FieldEnd() const { return 0; }
-int TextControl::FieldInsert(const QString &text) { (void)text; return 0; }
-int TextControl::FieldCount() const { return 0; }
-bool TextControl::TableInsert(int rows, int columns, int pos, int id) { (void)rows; (void)columns; (void)pos; (void)id; return false; }
-QString TextControl::TableCellText(int id, int row, int column) const { (void)id; (void)row; (void)column; return {}; }
-bool TextControl::setTableCellText(int id, int row, int column, const QString &text) { (void)id; (void)row; (void)column; (void)text; return false; }
-bool TextControl::TableCanInsert() const { return false; }
-bool TextControl::Load(const QString &path, qint64 offset, int format, bool insert) { (void)path; (void)offset; (void)format; (void)insert; return false; }
-bool TextControl::Save(const QString &path, qint64 offset, int format) { (void)path; (void)offset; (void)format; return false; }
-int TextControl::LoadSaveAttribute(int index) const { (void)index; return 0; }
-void TextControl::setLoadSaveAttribute(int index, int value) { (void)index; (void)value; }
-bool TextControl::RTFImport(const QString &path) { (void)path; return false; }
-bool TextControl::TextImport(const QString &path) { (void)path; return false; }
-QString TextControl::ViewImagePath() const { return {}; }
-bool TextControl::setViewImagePath(const QString &folder) { (void)folder; return false; }
-QString TextControl::lastError() const { return {}; }
-int TextControl::PageWidth() const { return 0; }
-void TextControl::setPageWidth(int twips) { (void)twips; }
-int TextControl::PageHeight() const { return 0; }
-void TextControl::setPageHeight(int twips) { (void)twips; }
-int TextControl::PageMarginL() const { return 0; }
-void TextControl::setPageMarginL(int twips) { (void)twips; }
-int TextControl::PageMarginT() const { return 0; }
-void TextControl::setPageMarginT(int twips) { (void)twips; }
-int TextControl::PageMarginR() const { return 0; }
-void TextControl::setPageMarginR(int twips) { (void)twips; }
-int TextControl::PageMarginB() const { return 0; }
-void TextControl::setPageMarginB(int twips) { (void)twips; }
-textcore::PageSetup TextControl::pageSetup() const { return {}; }
-void TextControl::setPageSetup(const textcore::PageSetup &page) { (void)page; }
-int TextControl::CurrentPages() const { return 0; }
-int TextControl::currentPage() const { return 0; }
-QPaintDevice * TextControl::PrintDevice() const { return nullptr; }
-void TextControl::setPrintDevice(QPaintDevice *device) { (void)device; }
-bool TextControl::PrintPage(int n) { (void)n; return false; }
-int TextControl::PrintZoom() const { return 0; }
-void TextControl::setPrintZoom(int percent) { (void)percent; }
-int TextControl::ZoomFactor() const { return 0; }
-void TextControl::setZoomFactor(int percent) { (void)percent; }
-int TextControl::MousePointer() const { return 0; }
-void TextControl::setMousePointer(int pointer) { (void)pointer; }
-void TextControl::undoStep() { }
-void TextControl::redoStep() { }
-int TextControl::pendingUndoKind() const { return 0; }
-int TextControl::pendingRedoKind() const { return 0; }
-bool TextControl::typingMode() const { return false; }
-void TextControl::setTypingMode(bool insert) { (void)insert; }
-bool TextControl::controlCharsShown() const { return false; }
-void TextControl::setControlCharsShown(bool on) { (void)on; }
-bool TextControl::tableGridLinesShown() const { return false; }
-void TextControl::setTableGridLinesShown(bool on) { (void)on; }
-int TextControl::localeCode() const { return 0; }
-bool TextControl::startupSettingA() const { return false; }
-void TextControl::setStartupSettingA(bool on) { (void)on; }
-int TextControl::startupSettingB() const { return 0; }
-void TextControl::setStartupSettingB(int value) { (void)value; }
-int TextControl::startupSettingC() const { return 0; }
-void TextControl::setStartupSettingC(int value) { (void)value; }
-Ruler * TextControl::linkedRulerWindow() const { return nullptr; }
-void TextControl::setLinkedRulerWindow(Ruler *ruler) { (void)ruler; }
-ButtonBar * TextControl::linkedButtonBarWindow() const { return nullptr; }
-void TextControl::setLinkedButtonBarWindow(ButtonBar *bar) { (void)bar; }
-StatusBar * TextControl::linkedStatusBarWindow() const { return nullptr; }
-void TextControl::setLinkedStatusBarWindow(StatusBar *bar) { (void)bar; }
-int TextControl::caretLine() const { return 0; }
-int TextControl::caretColumn() const { return 0; }
+
+void TextControl::setTextCursor(const QTextCursor &cursor)
+{
+    if (cursor.document() != d->doc)
+        return;
+    d->cursor = cursor;
+    emit caretChanged();
+}
+
+// ---------------------------------------------------------------- text
+
+static int maxPosition(const QTextDocument *doc) { return std::max(0, doc->characterCount() - 1); }
+
+int TextControl::SelStart() const { return d->cursor.selectionStart(); }
+
+void TextControl::setSelStart(int pos)
+{
+    d->cursor.setPosition(std::clamp(pos, 0, maxPosition(d->doc)));
+    emit caretChanged();
+}
+
+int TextControl::SelLength() const { return d->cursor.selectionEnd() - d->cursor.selectionStart(); }
+
+void TextControl::setSelLength(int length)
+{
+    const int start = d->cursor.selectionStart();
+    const int end = length < 0 ? maxPosition(d->doc) : std::clamp(start + length, start, maxPosition(d->doc));
+    d->cursor.setPosition(start);
+    d->cursor.setPosition(end, QTextCursor::KeepAnchor);
+    emit caretChanged();
+}
+
+QString TextControl::SelText() const
+{
+    return plainText(d->doc, d->cursor.selectionStart(), d->cursor.selectionEnd());
+}
+
+void TextControl::setSelText(const QString &text)
+{
+    Private::Op op(d, 1);
+    const QTextCharFormat fmt = insertionFormat(d->cursor);
+    insertPlainText(d->cursor, text);
+    d->cursor.setCharFormat(fmt); // the next insertion goes on in the same format
+    emit caretChanged();
+}
+
+static QByteArray rtfBytes(const QString &rtf)
+{
+    QByteArray out;
+    out.reserve(rtf.size());
+    for (QChar c : rtf) {
+        if (c.unicode() < 0x100)
+            out.append(char(c.unicode()));
+        else
+            out.append("\\u" + QByteArray::number(qint16(c.unicode())) + "?");
+    }
+    return out;
+}
+
+static std::function<int()> fieldCounter(QTextDocument *doc)
+{
+    return [doc] { return takeFieldNumber(doc); };
+}
+
+QString TextControl::RTFSelText() const
+{
+    QTextDocument tmp;
+    tmp.setDefaultFont(d->doc->defaultFont());
+    QTextCursor c(&tmp);
+    c.insertFragment(QTextDocumentFragment(d->cursor));
+    return QString::fromLatin1(rtf::writeRtf(tmp));
+}
+
+void TextControl::setRTFSelText(const QString &rtfText)
+{
+    Private::Op op(d, 1);
+    rtf::ImportOptions o;
+    o.nextFieldNumber = fieldCounter(d->doc);
+    const rtf::ImportResult r = rtf::importRtf(d->cursor, rtfBytes(rtfText), o);
+    if (!r.ok)
+        d->error = r.error;
+    emit caretChanged();
+}
+
+// Character format read at the selection (its first character) or for the next insertion.
+static QTextCharFormat formatAtSelection(const QTextCursor &cursor)
+{
+    if (!cursor.hasSelection())
+        return insertionFormat(cursor);
+    QTextCursor c(cursor.document());
+    c.setPosition(cursor.selectionStart());
+    c.movePosition(QTextCursor::NextCharacter);
+    return c.charFormat();
+}
+
+static QFont resolvedFont(const QTextDocument *doc, const QTextCharFormat &f)
+{
+    return f.font().resolve(doc->defaultFont());
+}
+
+static void applyCharFormat(TextControl::Private *d, const QTextCharFormat &f)
+{
+    TextControl::Private::Op op(d, 3);
+    d->cursor.mergeCharFormat(f);
+}
+
+QString TextControl::FontName() const
+{
+    const QFont f = resolvedFont(d->doc, formatAtSelection(d->cursor));
+    return f.families().isEmpty() ? f.family() : f.families().first();
+}
+
+void TextControl::setFontName(const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    QTextCharFormat f;
+    f.setFontFamilies({name});
+    applyCharFormat(d, f);
+    emit caretChanged();
+}
+
+double TextControl::FontSize() const
+{
+    return resolvedFont(d->doc, formatAtSelection(d->cursor)).pointSizeF();
+}
+
+void TextControl::setFontSize(double points)
+{
+    if (!(points > 0) || points > 1638)
+        return;
+    QTextCharFormat f;
+    f.setFontPointSize(points);
+    applyCharFormat(d, f);
+    emit caretChanged();
+}
+
+bool TextControl::FontBold() const { return resolvedFont(d->doc, formatAtSelection(d->cursor)).bold(); }
+
+void TextControl::setFontBold(bool on)
+{
+    QTextCharFormat f;
+    f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    applyCharFormat(d, f);
+    emit caretChanged();
+}
+
+bool TextControl::FontItalic() const { return resolvedFont(d->doc, formatAtSelection(d->cursor)).italic(); }
+
+void TextControl::setFontItalic(bool on)
+{
+    QTextCharFormat f;
+    f.setFontItalic(on);
+    applyCharFormat(d, f);
+    emit caretChanged();
+}
+
+bool TextControl::FontUnderline() const { return resolvedFont(d->doc, formatAtSelection(d->cursor)).underline(); }
+
+void TextControl::setFontUnderline(bool on)
+{
+    QTextCharFormat f;
+    f.setFontUnderline(on);
+    applyCharFormat(d, f);
+    emit caretChanged();
+}
+
+static int rgbOf(const QBrush &b, int none)
+{
+    if (b.style() == Qt::NoBrush)
+        return none;
+    return int(b.color().rgb() & 0xffffff);
+}
+
+// The colour over the selection, -1 when it differs between characters.
+static int selectionColour(const QTextCursor &cursor, bool background)
+{
+    auto colourOf = [&](const QTextCharFormat &f) {
+        return background ? rgbOf(f.background(), 0xffffff) : rgbOf(f.foreground(), 0);
+    };
+    if (!cursor.hasSelection())
+        return colourOf(insertionFormat(cursor));
+    const int from = cursor.selectionStart(), to = cursor.selectionEnd();
+    int colour = -2;
+    const QTextDocument *doc = cursor.document();
+    for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() < to; b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.position() + f.length() <= from || f.position() >= to)
+                continue;
+            const int c = colourOf(f.charFormat());
+            if (colour == -2)
+                colour = c;
+            else if (colour != c)
+                return -1;
+        }
+    return colour == -2 ? colourOf(cursor.charFormat()) : colour;
+}
+
+int TextControl::ForeColor() const { return selectionColour(d->cursor, false); }
+
+void TextControl::setForeColor(int rgb)
+{
+    if (rgb < 0)
+        return;
+    QTextCharFormat f;
+    f.setForeground(QColor::fromRgb(QRgb(rgb & 0xffffff)));
+    applyCharFormat(d, f);
+    emit caretChanged();
+}
+
+int TextControl::TextBkColor() const { return selectionColour(d->cursor, true); }
+
+void TextControl::setTextBkColor(int rgb)
+{
+    if (rgb < 0)
+        return;
+    QTextCharFormat f;
+    if ((rgb & 0xffffff) == 0xffffff)
+        f.setBackground(Qt::NoBrush);
+    else
+        f.setBackground(QColor::fromRgb(QRgb(rgb & 0xffffff)));
+    applyCharFormat(d, f);
+    emit caretChanged();
+}
+
+static int alignmentCode(Qt::Alignment a)
+{
+    if (a & Qt::AlignJustify) return 3;
+    if (a & Qt::AlignHCenter) return 2;
+    if (a & (Qt::AlignRight | Qt::AlignTrailing)) return 1;
+    return 0;
+}
+
+int TextControl::Alignment() const
+{
+    const int from = d->cursor.selectionStart(), to = d->cursor.selectionEnd();
+    int code = -2;
+    for (QTextBlock b = d->doc->findBlock(from); b.isValid() && (b.position() <= to); b = b.next()) {
+        const int c = alignmentCode(b.blockFormat().alignment());
+        if (code == -2)
+            code = c;
+        else if (code != c)
+            return -1;
+        if (b.position() + b.length() > to)
+            break;
+    }
+    return code == -2 ? 0 : code;
+}
+
+void TextControl::setAlignment(int alignment)
+{
+    static const Qt::Alignment map[] = {Qt::AlignLeft | Qt::AlignAbsolute, Qt::AlignRight | Qt::AlignAbsolute,
+                                        Qt::AlignHCenter, Qt::AlignJustify};
+    if (alignment < 0 || alignment > 3)
+        return;
+    QTextBlockFormat f;
+    f.setAlignment(map[alignment]);
+    Private::Op op(d, 3);
+    d->cursor.mergeBlockFormat(f);
+    emit caretChanged();
+}
+
+// ---------------------------------------------------------------- clipboard, find
+
+static QMimeData *mimeOf(const QTextCursor &cursor)
+{
+    auto *mime = new QMimeData;
+    const QTextDocumentFragment frag(cursor);
+    mime->setText(plainText(cursor.document(), cursor.selectionStart(), cursor.selectionEnd()));
+    mime->setHtml(frag.toHtml());
+    QTextDocument tmp;
+    tmp.setDefaultFont(cursor.document()->defaultFont());
+    QTextCursor c(&tmp);
+    c.insertFragment(frag);
+    // pictures travel with the native data
+    for (QTextBlock b = tmp.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) {
+                const QString name = it.fragment().charFormat().toImageFormat().name();
+                tmp.addResource(QTextDocument::ImageResource, QUrl(name),
+                                cursor.document()->resource(QTextDocument::ImageResource, QUrl(name)));
+            }
+    mime->setData(QString::fromLatin1(NativeMime), writeNativeData(&tmp));
+    return mime;
+}
+
+void TextControl::Clip(int operation)
+{
+    QClipboard *cb = QGuiApplication::clipboard();
+    switch (operation) {
+    case 1:
+    case 2:
+        if (!d->cursor.hasSelection())
+            return;
+        cb->setMimeData(mimeOf(d->cursor));
+        if (operation == 1) {
+            Private::Op op(d, 2);
+            d->cursor.removeSelectedText();
+        }
+        break;
+    case 3: {
+        const QMimeData *mime = cb->mimeData();
+        if (!mime)
+            return;
+        Private::Op op(d, 1);
+        d->cursor.beginEditBlock();
+        if (d->cursor.hasSelection())
+            d->cursor.removeSelectedText();
+        const int from = d->cursor.position();
+        QString err;
+        if (mime->hasFormat(QString::fromLatin1(NativeMime))
+            && insertNativeData(mime->data(QString::fromLatin1(NativeMime)), d->cursor, &err)) {
+            renumberDuplicateFields(d->doc, from, d->cursor.position());
+        } else if (mime->hasHtml()) {
+            HtmlImportOptions o;
+            o.base = resolvedFont(d->doc, insertionFormat(d->cursor));
+            o.imageFolder = d->imagePath;
+            insertHtml(d->cursor, mime->html(), o);
+            renumberFields(d->doc, from, d->cursor.position());
+        } else if (mime->hasText()) {
+            insertPlainText(d->cursor, mime->text());
+        }
+        d->cursor.endEditBlock();
+        break;
+    }
+    case 4:
+        if (d->cursor.hasSelection()) {
+            Private::Op op(d, 2);
+            d->cursor.removeSelectedText();
+        }
+        break;
+    default:
+        return;
+    }
+    emit caretChanged();
+}
+
+void TextControl::FindReplace(int mode)
+{
+    if (mode != 1 && mode != 2)
+        return;
+    if (!d->findDialog)
+        d->findDialog = new textview::FindReplaceDialog(this);
+    d->findDialog->setReplaceMode(mode == 2);
+    d->findDialog->show();
+    d->findDialog->raise();
+    d->findDialog->activateWindow();
+}
+
+// ---------------------------------------------------------------- fields
+
+int TextControl::FieldCurrent() const
+{
+    return findField(d->doc, d->fieldCurrent).isValid() ? d->fieldCurrent : 0;
+}
+
+void TextControl::setFieldCurrent(int number)
+{
+    d->fieldCurrent = findField(d->doc, number).isValid() ? number : 0;
+}
+
+QString TextControl::FieldText() const
+{
+    return fieldText(d->doc, findField(d->doc, d->fieldCurrent));
+}
+
+void TextControl::setFieldText(const QString &text)
+{
+    const FieldRange f = findField(d->doc, d->fieldCurrent);
+    if (!f.isValid())
+        return;
+    Private::Op op(d, 1);
+    textcore::setFieldText(d->doc, f, text);
+    emit caretChanged();
+}
+
+void TextControl::setFieldText(qint64 number)
+{
+    setFieldText(QString::number(number));
+}
+
+void TextControl::setFieldText(const QDateTime &when)
+{
+    setFieldText(QLocale::system().toString(when, QLocale::ShortFormat));
+}
+
+int TextControl::FieldStart() const
+{
+    const FieldRange f = findField(d->doc, d->fieldCurrent);
+    return f.isValid() ? f.start + 1 : 0;
+}
+
+int TextControl::FieldEnd() const
+{
+    const FieldRange f = findField(d->doc, d->fieldCurrent);
+    return f.isValid() ? f.start + f.length : 0;
+}
+
+int TextControl::FieldInsert(const QString &text)
+{
+    Private::Op op(d, 1);
+    const int n = insertField(d->cursor, text, insertionFormat(d->cursor));
+    emit caretChanged();
+    return n;
+}
+
+int TextControl::FieldCount() const { return int(fields(d->doc).size()); }
+
+// ---------------------------------------------------------------- tables
+
+bool TextControl::TableInsert(int rows, int columns, int pos, int id)
+{
+    if (!TableCanInsert() && pos < 0)
+        return false;
+    if (pos >= 0) {
+        d->cursor.setPosition(std::clamp(pos, 0, maxPosition(d->doc)));
+        if (d->cursor.currentTable())
+            return false;
+    }
+    Private::Op op(d, 1);
+    const bool ok = insertTable(d->cursor, rows, columns, id) != nullptr;
+    emit caretChanged();
+    return ok;
+}
+
+QString TextControl::TableCellText(int id, int row, int column) const
+{
+    QTextTable *t = findTable(d->doc, id);
+    if (!t || row < 1 || column < 1 || row > t->rows() || column > t->columns())
+        return {};
+    return cellText(t, row - 1, column - 1);
+}
+
+bool TextControl::setTableCellText(int id, int row, int column, const QString &text)
+{
+    QTextTable *t = findTable(d->doc, id);
+    if (!t || row < 1 || column < 1 || row > t->rows() || column > t->columns())
+        return false;
+    Private::Op op(d, 1);
+    setCellText(t, row - 1, column - 1, text);
+    return true;
+}
+
+bool TextControl::TableCanInsert() const
+{
+    return d->cursor.currentTable() == nullptr;
+}
+
+// ---------------------------------------------------------------- files
+
+static PageSetup pageFromAttrs(const int *a)
+{
+    return PageSetup{a[0], a[1], a[2], a[3], a[4], a[5]};
+}
+
+bool TextControl::Load(const QString &path, qint64 offset, int format, bool insert)
+{
+    d->error.clear();
+    const int pointer = MousePointer();
+    setMousePointer(11);
+    bool ok = false;
+    QString err;
+    if (insert) {
+        Private::Op op(d, 1);
+        const int from = d->cursor.selectionStart();
+        d->cursor.beginEditBlock();
+        switch (format) {
+        case FormatText:
+            ok = insertTextFile(d->cursor, path, &err);
+            break;
+        case FormatHtml: {
+            HtmlImportOptions o;
+            o.base = resolvedFont(d->doc, insertionFormat(d->cursor));
+            o.imageFolder = d->imagePath;
+            ok = insertHtmlFile(d->cursor, path, o, nullptr, &err);
+            break;
+        }
+        case FormatRtf: {
+            rtf::ImportOptions o;
+            o.nextFieldNumber = fieldCounter(d->doc);
+            const rtf::ImportResult r = rtf::importRtfFile(d->cursor, path, o);
+            ok = r.ok;
+            err = r.error;
+            break;
+        }
+        case FormatNative: {
+            QByteArray bytes;
+            ok = readFileBytes(path, &bytes, &err);
+            if (ok && (offset < 0 || offset > bytes.size())) {
+                ok = false;
+                err = QStringLiteral("%1 is shorter than the offset %2").arg(path).arg(offset);
+            }
+            if (ok)
+                ok = insertNativeData(bytes.mid(offset), d->cursor, &err);
+            if (ok)
+                renumberDuplicateFields(d->doc, from, d->cursor.position());
+            break;
+        }
+        default:
+            err = QStringLiteral("unknown format %1").arg(format);
+        }
+        d->cursor.endEditBlock();
+        if (!ok)
+            d->error = err;
+        setMousePointer(pointer);
+        emit caretChanged();
+        return ok;
+    }
+
+    // A whole-document load: read everything first so that a failure leaves the document as
+    // it was; the one change notification comes after the load.
+    QByteArray snapshot;
+    if (!d->doc->isEmpty() && format != FormatNative)
+        snapshot = writeNativeData(d->doc);
+    ++d->suppressChange;
+    const bool undo = d->doc->isUndoRedoEnabled();
+    d->doc->setUndoRedoEnabled(false);
+    PageSetup found{0, 0, 0, 0, 0, 0};
+    bool pageFound = false;
+    auto clearDocument = [&] {
+        d->doc->clear();
+        setNextFieldNumber(d->doc, 1);
+        d->doc->setProperty("textfmt.nextTableSerial", 1);
+        d->cursor = QTextCursor(d->doc);
+    };
+    switch (format) {
+    case FormatNative:
+        ok = loadNativeFile(path, offset, d->doc, &err);
+        break;
+    case FormatText: {
+        QByteArray bytes;
+        ok = readFileBytes(path, &bytes, &err);
+        if (ok) {
+            clearDocument();
+            insertPlainText(d->cursor, decodeText(bytes));
+        }
+        break;
+    }
+    case FormatHtml: {
+        QByteArray bytes;
+        ok = readFileBytes(path, &bytes, &err);
+        if (ok) {
+            clearDocument();
+            HtmlImportOptions o;
+            o.base = d->doc->defaultFont();
+            o.imageFolder = d->imagePath.isEmpty() ? QFileInfo(path).absolutePath() : d->imagePath;
+            ok = insertHtml(d->cursor, decodeText(bytes), o, &found, &err);
+            pageFound = ok;
+        }
+        break;
+    }
+    case FormatRtf: {
+        QByteArray bytes;
+        ok = readFileBytes(path, &bytes, &err);
+        if (ok) {
+            clearDocument();
+            rtf::ImportOptions o;
+            o.wholeDocument = true;
+            o.nextFieldNumber = fieldCounter(d->doc);
+            const rtf::ImportResult r = rtf::importRtf(d->cursor, bytes, o);
+            ok = r.ok;
+            err = r.error;
+            found = PageSetup{r.page.width, r.page.height, r.page.marginLeft, r.page.marginTop,
+                              r.page.marginRight, r.page.marginBottom};
+            pageFound = ok;
+        }
+        break;
+    }
+    default:
+        err = QStringLiteral("unknown format %1").arg(format);
+    }
+    if (!ok && !snapshot.isEmpty())
+        readNativeData(snapshot, d->doc);
+    else if (!ok && format != FormatNative)
+        clearDocument();
+    if (pageFound) {
+        d->attrs[0] = found.width;
+        d->attrs[1] = found.height;
+        d->attrs[2] = found.left;
+        d->attrs[3] = found.top;
+        d->attrs[4] = found.right;
+        d->attrs[5] = found.bottom;
+    }
+    d->doc->setUndoRedoEnabled(undo);
+    d->doc->clearUndoRedoStacks();
+    d->undoKinds.clear();
+    d->redoKinds.clear();
+    d->doc->setModified(false);
+    d->cursor = QTextCursor(d->doc);
+    d->fieldCurrent = 0;
+    applyPage(d->doc, d->page);
+    --d->suppressChange;
+    if (ok) {
+        d->pendingLoadChange = true;
+        QTimer::singleShot(0, this, [this] {
+            if (d->pendingLoadChange) {
+                d->pendingLoadChange = false;
+                emit Change();
+            }
+        });
+    } else {
+        d->error = err;
+    }
+    setMousePointer(pointer);
+    emit caretChanged();
+    return ok;
+}
+
+bool TextControl::Save(const QString &path, qint64 offset, int format)
+{
+    d->error.clear();
+    const int pointer = MousePointer();
+    setMousePointer(11);
+    QString err;
+    bool ok = false;
+    switch (format) {
+    case FormatNative:
+        ok = saveNativeFile(path, offset, d->doc, &err);
+        break;
+    case FormatText:
+        ok = saveTextFile(path, d->doc, &err);
+        break;
+    case FormatHtml:
+        ok = saveHtmlFile(path, d->doc, pageFromAttrs(d->attrs), &err);
+        break;
+    case FormatRtf: {
+        const rtf::PageSettings p{d->attrs[0], d->attrs[1], d->attrs[2], d->attrs[3], d->attrs[4], d->attrs[5]};
+        ok = writeFileAtomically(path, rtf::writeRtf(*d->doc, p), &err);
+        break;
+    }
+    default:
+        err = QStringLiteral("unknown format %1").arg(format);
+    }
+    if (!ok)
+        d->error = err;
+    setMousePointer(pointer);
+    return ok;
+}
+
+int TextControl::LoadSaveAttribute(int index) const
+{
+    if (index >= 0 && index < 6)
+        return d->attrs[index];
+    if (index == 37)
+        return d->attr37 ? 1 : 0;
+    return 0;
+}
+
+void TextControl::setLoadSaveAttribute(int index, int value)
+{
+    if (index >= 0 && index < 6)
+        d->attrs[index] = value;
+    else if (index == 37)
+        d->attr37 = value != 0;
+}
+
+bool TextControl::RTFImport(const QString &path)
+{
+    d->error.clear();
+    Private::Op op(d, 1);
+    rtf::ImportOptions o;
+    o.nextFieldNumber = fieldCounter(d->doc);
+    const rtf::ImportResult r = rtf::importRtfFile(d->cursor, path, o);
+    if (!r.ok)
+        d->error = r.error;
+    emit caretChanged();
+    return r.ok;
+}
+
+bool TextControl::TextImport(const QString &path)
+{
+    d->error.clear();
+    Private::Op op(d, 1);
+    QString err;
+    const bool ok = insertTextFile(d->cursor, path, &err);
+    if (!ok)
+        d->error = err;
+    emit caretChanged();
+    return ok;
+}
+
+QString TextControl::ViewImagePath() const { return d->imagePath; }
+
+bool TextControl::setViewImagePath(const QString &folder)
+{
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        d->error = QStringLiteral("%1 is not a folder").arg(folder);
+        return false;
+    }
+    d->imagePath = folder;
+    return true;
+}
+
+QString TextControl::lastError() const { return d->error; }
+
+// ---------------------------------------------------------------- pages and printing
+
+#define PAGE_MEMBER(Get, Set, field)                                                                \
+    int TextControl::Get() const { return d->page.field; }                                         \
+    void TextControl::Set(int twips)                                                               \
+    {                                                                                              \
+        PageSetup p = d->page;                                                                     \
+        p.field = twips;                                                                           \
+        setPageSetup(p);                                                                           \
+    }
+PAGE_MEMBER(PageWidth, setPageWidth, width)
+PAGE_MEMBER(PageHeight, setPageHeight, height)
+PAGE_MEMBER(PageMarginL, setPageMarginL, left)
+PAGE_MEMBER(PageMarginT, setPageMarginT, top)
+PAGE_MEMBER(PageMarginR, setPageMarginR, right)
+PAGE_MEMBER(PageMarginB, setPageMarginB, bottom)
+#undef PAGE_MEMBER
+
+PageSetup TextControl::pageSetup() const { return d->page; }
+
+void TextControl::setPageSetup(const PageSetup &page)
+{
+    PageSetup p = page;
+    p.width = std::clamp(p.width, 720, 31680);
+    p.height = std::clamp(p.height, 720, 31680);
+    p.left = std::clamp(p.left, 0, p.width);
+    p.right = std::clamp(p.right, 0, p.width);
+    p.top = std::clamp(p.top, 0, p.height);
+    p.bottom = std::clamp(p.bottom, 0, p.height);
+    if (p == d->page)
+        return;
+    d->page = p;
+    applyPage(d->doc, d->page);
+    emit caretChanged();
+}
+
+int TextControl::CurrentPages() const { return pageCount(d->doc); }
+
+int TextControl::currentPage() const { return pageOfPosition(d->doc, d->cursor.selectionStart()); }
+
+QPaintDevice *TextControl::PrintDevice() const { return d->printDevice; }
+
+void TextControl::setPrintDevice(QPaintDevice *device)
+{
+    d->printDevice = device;
+    d->printPainter = nullptr;
+}
+
+void TextControl::setPrintPainter(QPainter *painter)
+{
+    d->printPainter = painter;
+    d->printDevice = painter ? painter->device() : nullptr;
+}
+
+bool TextControl::PrintPage(int n)
+{
+    if (!d->printDevice || n < 1 || n > CurrentPages())
+        return false;
+    QPainter own;
+    QPainter *p = d->printPainter;
+    if (!p) {
+        if (!own.begin(d->printDevice))
+            return false;
+        p = &own;
+    }
+    const double sx = d->printDevice->logicalDpiX() / double(LayoutDpi) * d->printZoom / 100.0;
+    const double sy = d->printDevice->logicalDpiY() / double(LayoutDpi) * d->printZoom / 100.0;
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setRenderHint(QPainter::TextAntialiasing);
+    p->setRenderHint(QPainter::SmoothPixmapTransform);
+    drawPage(p, d->doc, d->page, n, sx, sy);
+    return true;
+}
+
+int TextControl::PrintZoom() const { return d->printZoom; }
+void TextControl::setPrintZoom(int percent) { d->printZoom = std::clamp(percent, 1, 1000); }
+int TextControl::ZoomFactor() const { return d->zoom; }
+
+void TextControl::setZoomFactor(int percent)
+{
+    percent = std::clamp(percent, 10, 400);
+    if (percent == d->zoom)
+        return;
+    d->zoom = percent;
+    d->view->updateScrollBars();
+    d->view->viewport()->update();
+    emit caretChanged();
+}
+
+// ---------------------------------------------------------------- window and editing state
+
+int TextControl::MousePointer() const { return d->mousePointer; }
+
+void TextControl::setMousePointer(int pointer)
+{
+    d->mousePointer = pointer;
+    switch (pointer) {
+    case 0: d->view->viewport()->setCursor(Qt::IBeamCursor); unsetCursor(); break;
+    case 1: d->view->viewport()->setCursor(Qt::ArrowCursor); break;
+    case 3: d->view->viewport()->setCursor(Qt::IBeamCursor); break;
+    case 7: d->view->viewport()->setCursor(Qt::SizeVerCursor); break;
+    case 11: d->view->viewport()->setCursor(Qt::WaitCursor); break;
+    default: break;
+    }
+}
+
+void TextControl::undoStep()
+{
+    if (!d->doc->isUndoAvailable())
+        return;
+    d->doc->undo(&d->cursor);
+    if (!d->undoKinds.empty()) {
+        d->redoKinds.push_back(d->undoKinds.back());
+        d->undoKinds.pop_back();
+    }
+    emit caretChanged();
+}
+
+void TextControl::redoStep()
+{
+    if (!d->doc->isRedoAvailable())
+        return;
+    std::vector<int> redo = d->redoKinds; // redo re-adds no command, keep the lists ourselves
+    d->doc->redo(&d->cursor);
+    d->redoKinds = redo;
+    if (!d->redoKinds.empty()) {
+        d->undoKinds.push_back(d->redoKinds.back());
+        d->redoKinds.pop_back();
+    }
+    emit caretChanged();
+}
+
+int TextControl::pendingUndoKind() const
+{
+    if (!d->doc->isUndoAvailable())
+        return 0;
+    return d->undoKinds.empty() ? 1 : d->undoKinds.back();
+}
+
+int TextControl::pendingRedoKind() const
+{
+    if (!d->doc->isRedoAvailable())
+        return 0;
+    return (d->redoKinds.empty() ? 1 : d->redoKinds.back()) + 9;
+}
+
+bool TextControl::typingMode() const { return d->typingInsert; }
+void TextControl::setTypingMode(bool insert) { d->typingInsert = insert; d->view->viewport()->update(); }
+bool TextControl::controlCharsShown() const { return d->controlChars; }
+
+void TextControl::setControlCharsShown(bool on)
+{
+    d->controlChars = on;
+    QTextOption o = d->doc->defaultTextOption();
+    QTextOption::Flags f = o.flags();
+    f.setFlag(QTextOption::ShowTabsAndSpaces, on);
+    f.setFlag(QTextOption::ShowLineAndParagraphSeparators, on);
+    o.setFlags(f);
+    d->doc->setDefaultTextOption(o);
+    d->view->viewport()->update();
+}
+
+bool TextControl::tableGridLinesShown() const { return d->gridLines; }
+void TextControl::setTableGridLinesShown(bool on) { d->gridLines = on; d->view->viewport()->update(); }
+
+int TextControl::localeCode() const
+{
+    return QLocale::system().measurementSystem() == QLocale::MetricSystem ? 49 : 1;
+}
+
+bool TextControl::startupSettingA() const { return d->startupA; }
+void TextControl::setStartupSettingA(bool on) { d->startupA = on; }
+int TextControl::startupSettingB() const { return d->startupB; }
+void TextControl::setStartupSettingB(int value) { d->startupB = value; }
+int TextControl::startupSettingC() const { return d->startupC; }
+void TextControl::setStartupSettingC(int value) { d->startupC = value; }
+
+Ruler *TextControl::linkedRulerWindow() const { return d->ruler; }
+
+void TextControl::setLinkedRulerWindow(Ruler *ruler)
+{
+    d->ruler = ruler;
+    if (ruler)
+        ruler->setMetric(localeCode() == 49);
+    emit caretChanged();
+}
+
+ButtonBar *TextControl::linkedButtonBarWindow() const { return d->buttonBar; }
+
+void TextControl::setLinkedButtonBarWindow(ButtonBar *bar)
+{
+    d->buttonBar = bar;
+    if (bar)
+        bar->setControl(this);
+}
+
+StatusBar *TextControl::linkedStatusBarWindow() const { return d->statusBar; }
+
+void TextControl::setLinkedStatusBarWindow(StatusBar *bar)
+{
+    d->statusBar = bar;
+    if (bar)
+        bar->setControl(this);
+}
+
+void TextControl::claimBars()
+{
+    if (d->buttonBar)
+        d->buttonBar->setControl(this);
+    if (d->statusBar)
+        d->statusBar->setControl(this);
+}
+
+int TextControl::caretLine() const
+{
+    // lines from the top of the caret's page down to the caret's line
+    const QRectF caret = caretRect(d->doc, d->cursor.position());
+    const double h = d->doc->pageSize().height();
+    const double pageTop = h > 0 ? std::floor((caret.top() + caret.height() / 2) / h) * h : 0;
+    int lines = 0;
+    for (QTextBlock b = d->doc->findBlock(d->cursor.position()); b.isValid(); b = b.previous()) {
+        const QRectF r = d->doc->documentLayout()->blockBoundingRect(b);
+        if (r.bottom() <= pageTop)
+            break;
+        const QTextLayout *layout = b.layout();
+        const QPointF origin = r.topLeft() - layout->boundingRect().topLeft();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const double y = origin.y() + layout->lineAt(i).y();
+            if (y >= pageTop - 0.5 && y <= caret.top() + 0.5)
+                ++lines;
+        }
+    }
+    return std::max(1, lines);
+}
+
+int TextControl::caretColumn() const
+{
+    const QTextBlock b = d->cursor.block();
+    const int rel = d->cursor.position() - b.position();
+    const QTextLine line = b.layout() ? b.layout()->lineForTextPosition(rel) : QTextLine();
+    return (line.isValid() ? rel - line.textStart() : rel) + 1;
+}

@@ -17,6 +17,7 @@
 
 class QTextDocument;
 class QPaintDevice;
+class QPainter;
 class Ruler;
 class ButtonBar;
 class StatusBar;
@@ -146,6 +147,9 @@ public:
     int currentPage() const;
     QPaintDevice *PrintDevice() const;
     void setPrintDevice(QPaintDevice *device); // not owned; must outlive PrintPage
+    // Several pages on one print job (a QPrinter, whose job ends with its painter): PrintPage
+    // then draws with this active painter on its device. Not owned; null returns to devices.
+    void setPrintPainter(QPainter *painter);
     // Draws page n (1-based) whole on PrintDevice: at PrintZoom 100 the page has its real size
     // at the device's resolution. False when n is out of range or no device is set.
     bool PrintPage(int n);
@@ -200,8 +204,12 @@ signals:
     // Caret or selection moved, or the formatting at the caret changed (drives the bars).
     void caretChanged();
 
+    // Makes this control drive its linked button and status bars (on focus).
+    void claimBars();
+
+    struct Private;
+
 private:
     friend class textview::PageView;
-    struct Private;
     Private *d;
 };

@@ -1,9 +1,28 @@
+// Dependency tracking and calculation order.
+//
+// Single references are kept on the cell read (Cell::listeners); ranges are kept in a table,
+// filed by column when narrow so that finding who reads a cell stays cheap. A recalculation
+// collects the dirty cells (the edited ones and everything reading them, transitively) with a
+// work list, orders them by Kahn's algorithm over the edges among them, and evaluates them in
+// that order. What is left unordered is on a cycle, or fed by one, and gets #REF!. Nothing
+// recurses, whatever the length of a chain.
 #include "Engine.h"
+
+#include <algorithm>
 
 namespace wb {
 
+namespace {
+constexpr int kNarrowColumns = 32;
+}
+
 Engine::Engine(Workbook &book) : m_book(book) {}
 Engine::~Engine() = default;
+
+const Sheet::Store &Engine::storeOf(const Sheet *s)
+{
+    return *s->m_store;
+}
 
 void Engine::valueChanged(Cell *c)
 {
@@ -17,8 +36,11 @@ void Engine::setFormula(Cell *c, const QString &text)
 {
     if (c->formula)
         unbind(c);
-    c->formula = std::make_unique<Formula>();
+    else
+        c->formula = std::make_unique<Formula>();
     c->formula->text = text;
+    c->formula->code.clear();
+    c->formula->strings.clear();
     valueChanged(c);
 }
 
@@ -29,11 +51,242 @@ void Engine::removeFormula(Cell *c)
     valueChanged(c);
 }
 
-void Engine::structureChanged() { m_rebindAll = true; }
-void Engine::unbindAll() {}
-void Engine::bind(Cell *) {}
-void Engine::unbind(Cell *) {}
-void Engine::recalc() { m_pending.clear(); m_rebindAll = false; }
-void Engine::recalculateAll() { recalc(); }
+void Engine::structureChanged()
+{
+    m_rebindAll = true;
+}
+
+void Engine::unbindAll()
+{
+    for (const auto &s : m_book.m_sheets)
+        for (auto &[k, c] : s->m_store->cells) {
+            c.listeners.clear();
+            c.pending = false;
+            if (c.formula) {
+                c.formula->bound = false;
+                c.formula->precedents.clear();
+                c.formula->rangeEntries.clear();
+                c.formula->code.clear(); // sheet names are resolved anew
+                c.formula->strings.clear();
+            }
+        }
+    m_pending.clear();
+    m_ranges.clear();
+    m_freeRanges.clear();
+    m_colBuckets.clear();
+    m_wideRanges.clear();
+    m_rebindAll = true;
+}
+
+void Engine::addRangeListener(Sheet *s, const CellRange &r, Cell *listener)
+{
+    int id;
+    if (!m_freeRanges.empty()) {
+        id = m_freeRanges.back();
+        m_freeRanges.pop_back();
+    } else {
+        id = int(m_ranges.size());
+        m_ranges.emplace_back();
+    }
+    m_ranges[size_t(id)] = RangeEntry{s, r, listener, true};
+    if (r.col2 - r.col1 < kNarrowColumns) {
+        for (int col = r.col1; col <= r.col2; ++col)
+            m_colBuckets[ColKey{s, col}].push_back(id);
+    } else {
+        m_wideRanges.push_back(id);
+    }
+    listener->formula->rangeEntries.push_back(id);
+}
+
+void Engine::removeRangeEntry(int id)
+{
+    RangeEntry &e = m_ranges[size_t(id)];
+    auto eraseFrom = [id](std::vector<int> &v) {
+        auto it = std::find(v.begin(), v.end(), id);
+        if (it != v.end()) {
+            *it = v.back();
+            v.pop_back();
+        }
+    };
+    if (e.range.col2 - e.range.col1 < kNarrowColumns) {
+        for (int col = e.range.col1; col <= e.range.col2; ++col) {
+            auto it = m_colBuckets.find(ColKey{e.sheet, col});
+            if (it != m_colBuckets.end()) {
+                eraseFrom(it->second);
+                if (it->second.empty())
+                    m_colBuckets.erase(it);
+            }
+        }
+    } else {
+        eraseFrom(m_wideRanges);
+    }
+    e = RangeEntry{};
+    m_freeRanges.push_back(id);
+}
+
+void Engine::bind(Cell *c)
+{
+    Formula &f = *c->formula;
+    if (f.code.empty())
+        compileFormula(f.text, f);
+    for (Token &t : f.code) {
+        if (t.op != Op::Ref && t.op != Op::Range)
+            continue;
+        Sheet *s = t.sheetName < 0 ? c->sheet : m_book.sheetByName(f.strings[size_t(t.sheetName)]);
+        if (!s) {
+            t.op = Op::Error;
+            t.num = double(ErrorKind::Ref);
+            continue;
+        }
+        t.sheet = s;
+        if (t.op == Op::Range && t.row == t.row2 && t.col == t.col2)
+            t.op = Op::Ref;
+        if (t.op == Op::Ref) {
+            Cell &target = s->cellAt(t.row, t.col);
+            t.cell = &target;
+            target.listeners.push_back(c);
+            f.precedents.push_back(&target);
+        } else {
+            addRangeListener(s, CellRange{t.row, t.col, t.row2, t.col2}, c);
+        }
+    }
+    f.bound = true;
+}
+
+void Engine::unbind(Cell *c)
+{
+    Formula &f = *c->formula;
+    if (!f.bound)
+        return;
+    for (Cell *p : f.precedents) {
+        auto it = std::find(p->listeners.begin(), p->listeners.end(), c);
+        if (it != p->listeners.end()) {
+            *it = p->listeners.back();
+            p->listeners.pop_back();
+        }
+    }
+    for (int id : f.rangeEntries)
+        removeRangeEntry(id);
+    f.precedents.clear();
+    f.rangeEntries.clear();
+    f.bound = false;
+    // Sheet names are resolved again at the next bind.
+    f.code.clear();
+    f.strings.clear();
+}
+
+template <typename Fn> void Engine::forEachListener(const Cell *c, Fn &&fn) const
+{
+    for (Cell *l : c->listeners)
+        fn(l);
+    if (!m_colBuckets.empty()) {
+        auto it = m_colBuckets.find(ColKey{c->sheet, c->col});
+        if (it != m_colBuckets.end())
+            for (int id : it->second) {
+                const RangeEntry &e = m_ranges[size_t(id)];
+                if (c->row >= e.range.row1 && c->row <= e.range.row2)
+                    fn(e.listener);
+            }
+    }
+    for (int id : m_wideRanges) {
+        const RangeEntry &e = m_ranges[size_t(id)];
+        if (e.sheet == c->sheet && e.range.contains(c->row, c->col))
+            fn(e.listener);
+    }
+}
+
+std::vector<Cell *> Engine::allFormulaCells() const
+{
+    std::vector<Cell *> out;
+    for (const auto &s : m_book.m_sheets)
+        for (auto &[k, c] : s->m_store->cells)
+            if (c.formula)
+                out.push_back(const_cast<Cell *>(&c));
+    return out;
+}
+
+void Engine::recalc()
+{
+    if (m_rebindAll) {
+        recalculateAll();
+        return;
+    }
+    m_evalCount = 0;
+    if (m_pending.empty())
+        return;
+    for (Cell *c : m_pending)
+        if (c->formula && !c->formula->bound)
+            bind(c);
+
+    const quint32 gen = ++m_generation;
+    std::vector<Cell *> dirty;
+    std::vector<Cell *> work;
+    work.reserve(m_pending.size());
+    for (Cell *c : m_pending) {
+        c->pending = false;
+        if (c->mark == gen)
+            continue;
+        c->mark = gen;
+        work.push_back(c);
+        if (c->formula)
+            dirty.push_back(c);
+    }
+    m_pending.clear();
+    while (!work.empty()) {
+        Cell *w = work.back();
+        work.pop_back();
+        forEachListener(w, [&](Cell *l) {
+            if (l->mark != gen) {
+                l->mark = gen;
+                dirty.push_back(l);
+                work.push_back(l);
+            }
+        });
+    }
+    calculate(dirty);
+}
+
+void Engine::recalculateAll()
+{
+    if (m_rebindAll) {
+        unbindAll();
+        m_rebindAll = false;
+    }
+    for (Cell *c : m_pending)
+        c->pending = false;
+    m_pending.clear();
+    std::vector<Cell *> dirty = allFormulaCells();
+    for (Cell *c : dirty)
+        if (!c->formula->bound)
+            bind(c);
+    calculate(dirty);
+}
+
+void Engine::calculate(std::vector<Cell *> &dirty)
+{
+    // Every listener of a dirty cell is dirty, so the in-degrees count edges among them only.
+    for (Cell *c : dirty)
+        c->indegree = 0;
+    for (Cell *p : dirty)
+        forEachListener(p, [](Cell *l) { ++l->indegree; });
+    std::vector<Cell *> order;
+    order.reserve(dirty.size());
+    for (Cell *c : dirty)
+        if (c->indegree == 0)
+            order.push_back(c);
+    for (size_t i = 0; i < order.size(); ++i) {
+        Cell *c = order[i];
+        evaluate(c);
+        forEachListener(c, [&](Cell *l) {
+            if (--l->indegree == 0)
+                order.push_back(l);
+        });
+    }
+    if (order.size() != dirty.size())
+        for (Cell *c : dirty)
+            if (c->indegree > 0)
+                c->value = Value::error(ErrorKind::Ref);
+    m_evalCount = (long long)order.size();
+}
 
 } // namespace wb

@@ -32,6 +32,14 @@ struct Sheet::Store {
     static quint64 key(int row, int col) { return (quint64(quint32(row)) << 16) | quint32(col); }
 };
 
+// An evaluation stack entry: a value, or a reference (a bound Ref or Range token) that functions
+// may read as a range and operators read as a value.
+struct Item {
+    Value v;
+    const Token *ref = nullptr;
+    bool missing = false; // an empty argument, as in PMT(r, n, pv, , 1)
+};
+
 class Engine {
 public:
     explicit Engine(Workbook &book);
@@ -52,6 +60,8 @@ public:
     void recalculateAll();
     bool needsRecalc() const { return m_rebindAll || !m_pending.empty(); }
     long long lastEvaluationCount() const { return m_evalCount; }
+
+    static const Sheet::Store &storeOf(const Sheet *s);
 
 private:
     struct RangeEntry {
@@ -80,6 +90,7 @@ private:
     void calculate(std::vector<Cell *> &dirty);
     void evaluate(Cell *c);
     std::vector<Cell *> allFormulaCells() const;
+    std::vector<Item> m_stack; // evaluation stack, reused
 
     Workbook &m_book;
     std::vector<Cell *> m_pending;

@@ -1,7 +1,53 @@
+// Filling a formula: relative reference parts move with the target cell; everything else of
+// the text is kept as written.
+#include "FormulaLexer.h"
 #include "Workbook.h"
 
 namespace wb {
 
-QString shiftFormula(const QString &formula, int, int) { return formula; }
+namespace {
+bool shiftPart(RefPart &p, int dRow, int dCol)
+{
+    if (!p.absRow)
+        p.row += dRow;
+    if (!p.absCol)
+        p.col += dCol;
+    return p.row >= 1 && p.row <= MaxRows && p.col >= 1 && p.col <= MaxColumns;
+}
+} // namespace
+
+QString shiftFormula(const QString &formula, int dRow, int dCol)
+{
+    if (dRow == 0 && dCol == 0)
+        return formula;
+    const qsizetype offset = formula.startsWith(u'=') ? 1 : 0;
+    const QStringView body = QStringView(formula).mid(offset);
+    QString out = formula.left(offset);
+    FormulaLexer lex(body);
+    qsizetype copied = 0;
+    while (true) {
+        LexToken t = lex.next();
+        if (t.kind == LexToken::End || t.kind == LexToken::Invalid)
+            break;
+        if (t.kind != LexToken::Ref)
+            continue;
+        out += body.mid(copied, t.start - copied);
+        RefPart a = t.a, b = t.b;
+        const bool ok = shiftPart(a, dRow, dCol) && (!t.isRange || shiftPart(b, dRow, dCol));
+        if (!ok) {
+            out += QLatin1String("#REF!");
+        } else {
+            out += body.mid(t.start, t.refStart - t.start); // sheet prefix as written
+            out += refPartText(a);
+            if (t.isRange) {
+                out += u':';
+                out += refPartText(b);
+            }
+        }
+        copied = t.start + t.length;
+    }
+    out += body.mid(copied);
+    return out;
+}
 
 } // namespace wb

@@ -1,16 +1,292 @@
+// Formula text to reverse Polish tokens, by operator precedence with explicit stacks (no
+// recursion, so nesting depth is bounded by memory only).
+//
+// Precedence, loosest first: comparisons, &, + -, * /, ^, postfix %, prefix - and +.
+// As in common spreadsheets, -2^2 is 4 and 2^3^2 is 64.
 #include "Formula.h"
+#include "FormulaLexer.h"
+
+#include <QHash>
 
 namespace wb {
 
-void compileFormula(const QString &, Formula &out)
+namespace {
+
+struct FnInfo {
+    const char *name;
+    Fn fn;
+};
+const FnInfo kFunctions[] = {
+    {"SUM", Fn::Sum}, {"IF", Fn::If}, {"PMT", Fn::Pmt}, {"IPMT", Fn::Ipmt}, {"PPMT", Fn::Ppmt},
+    {"FV", Fn::Fv}, {"PV", Fn::Pv}, {"MIN", Fn::Min}, {"MAX", Fn::Max}, {"AVERAGE", Fn::Average},
+    {"COUNT", Fn::Count}, {"COUNTA", Fn::CountA}, {"ROUND", Fn::Round}, {"ROUNDUP", Fn::RoundUp},
+    {"ROUNDDOWN", Fn::RoundDown}, {"ABS", Fn::Abs}, {"INT", Fn::Int}, {"MOD", Fn::Mod},
+    {"SQRT", Fn::Sqrt}, {"POWER", Fn::Power}, {"AND", Fn::And}, {"OR", Fn::Or}, {"NOT", Fn::Not},
+    {"TRUE", Fn::True}, {"FALSE", Fn::False}, {"IFERROR", Fn::IfError}, {"ISERROR", Fn::IsError},
+    {"ISNUMBER", Fn::IsNumber}, {"ISTEXT", Fn::IsText}, {"ISBLANK", Fn::IsBlank},
+    {"CONCATENATE", Fn::Concatenate}, {"LEN", Fn::Len}, {"PI", Fn::Pi}, {"NA", Fn::Na},
+};
+
+enum class StackKind : quint8 { Operator, Paren, Function };
+
+struct StackEntry {
+    StackKind kind;
+    Op op = Op::Add;    // Operator
+    Fn fn = Fn::Unknown; // Function
+    int argc = 0;        // Function: arguments completed so far
+};
+
+int precedence(Op op)
 {
-    out.code.clear();
-    Token t;
-    t.op = Op::Error;
-    t.num = double(ErrorKind::Name);
-    out.code.push_back(t);
+    switch (op) {
+    case Op::Eq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: return 1;
+    case Op::Concat: return 2;
+    case Op::Add: case Op::Sub: return 3;
+    case Op::Mul: case Op::Div: return 4;
+    case Op::Pow: return 5;
+    case Op::Percent: return 6;
+    case Op::Neg: return 7;
+    default: return 0;
+    }
 }
 
-Fn functionFromName(QStringView) { return Fn::Unknown; }
+Op binaryOp(const QString &s)
+{
+    if (s == QLatin1String("+")) return Op::Add;
+    if (s == QLatin1String("-")) return Op::Sub;
+    if (s == QLatin1String("*")) return Op::Mul;
+    if (s == QLatin1String("/")) return Op::Div;
+    if (s == QLatin1String("^")) return Op::Pow;
+    if (s == QLatin1String("&")) return Op::Concat;
+    if (s == QLatin1String("=")) return Op::Eq;
+    if (s == QLatin1String("<>")) return Op::Ne;
+    if (s == QLatin1String("<")) return Op::Lt;
+    if (s == QLatin1String("<=")) return Op::Le;
+    if (s == QLatin1String(">")) return Op::Gt;
+    if (s == QLatin1String(">=")) return Op::Ge;
+    return Op::Percent; // '%' is handled by the caller
+}
+
+class Compiler {
+public:
+    explicit Compiler(Formula &f) : m_f(f) {}
+
+    bool run(QStringView text)
+    {
+        FormulaLexer lex(text);
+        bool expectOperand = true;
+        while (true) {
+            LexToken t = lex.next();
+            if (t.kind == LexToken::Invalid)
+                return false;
+            if (expectOperand) {
+                switch (t.kind) {
+                case LexToken::Number: emitNumber(Op::Number, t.num); expectOperand = false; break;
+                case LexToken::Bool: emitNumber(Op::Bool, t.num); expectOperand = false; break;
+                case LexToken::Error: emitNumber(Op::Error, double(t.err)); expectOperand = false; break;
+                case LexToken::String: emitString(t.text); expectOperand = false; break;
+                case LexToken::Name: emitNumber(Op::Error, double(ErrorKind::Name)); expectOperand = false; break;
+                case LexToken::Ref: emitRef(t); expectOperand = false; break;
+                case LexToken::Op:
+                    if (t.text == QLatin1String("-"))
+                        m_ops.push_back({StackKind::Operator, Op::Neg});
+                    else if (t.text != QLatin1String("+"))
+                        return false;
+                    break;
+                case LexToken::LParen: m_ops.push_back({StackKind::Paren}); break;
+                case LexToken::Func: {
+                    const Fn fn = functionFromName(t.text);
+                    m_ops.push_back({StackKind::Function, Op::Func, fn, 0});
+                    m_justOpened = true;
+                    continue; // keep m_justOpened for the next token
+                }
+                case LexToken::Sep:
+                    // An empty argument: f(a,,b) or f(,b).
+                    if (m_ops.empty() || m_ops.back().kind != StackKind::Function)
+                        return false;
+                    emitNumber(Op::Missing, 0);
+                    if (!separator())
+                        return false;
+                    break;
+                case LexToken::RParen:
+                    if (m_ops.empty() || m_ops.back().kind != StackKind::Function)
+                        return false;
+                    if (m_justOpened) {
+                        closeFunction(false);
+                    } else {
+                        emitNumber(Op::Missing, 0); // f(a,)
+                        closeFunction(true);
+                    }
+                    expectOperand = false;
+                    break;
+                default: return false;
+                }
+            } else {
+                switch (t.kind) {
+                case LexToken::Op: {
+                    if (t.text == QLatin1String("%")) {
+                        popWhile(precedence(Op::Percent) + 1);
+                        emitNumber(Op::Percent, 0);
+                        break;
+                    }
+                    const Op op = binaryOp(t.text);
+                    popWhile(precedence(op)); // all binary operators are left-associative
+                    m_ops.push_back({StackKind::Operator, op});
+                    expectOperand = true;
+                    break;
+                }
+                case LexToken::RParen:
+                    if (!closeGroup())
+                        return false;
+                    break;
+                case LexToken::Sep:
+                    if (!separator())
+                        return false;
+                    expectOperand = true;
+                    break;
+                case LexToken::End: {
+                    while (!m_ops.empty()) {
+                        if (m_ops.back().kind != StackKind::Operator)
+                            return false;
+                        emitOp(m_ops.back().op);
+                        m_ops.pop_back();
+                    }
+                    return m_depth == 1;
+                }
+                default: return false;
+                }
+            }
+            m_justOpened = false;
+        }
+    }
+
+private:
+    void push(const Token &t, int effect)
+    {
+        m_f.code.push_back(t);
+        m_depth += effect;
+    }
+    void emitNumber(Op op, double v)
+    {
+        Token t;
+        t.op = op;
+        t.num = v;
+        push(t, op == Op::Percent ? 0 : 1);
+    }
+    void emitString(const QString &s)
+    {
+        Token t;
+        t.op = Op::String;
+        t.num = double(m_f.strings.size());
+        m_f.strings.push_back(s);
+        push(t, 1);
+    }
+    void emitRef(const LexToken &lt)
+    {
+        Token t;
+        t.op = lt.isRange ? Op::Range : Op::Ref;
+        if (lt.hasSheet) {
+            t.sheetName = int(m_f.strings.size());
+            m_f.strings.push_back(lt.sheet);
+        }
+        const RefPart &b = lt.isRange ? lt.b : lt.a;
+        t.row = std::min(lt.a.row, b.row);
+        t.col = std::min(lt.a.col, b.col);
+        t.row2 = std::max(lt.a.row, b.row);
+        t.col2 = std::max(lt.a.col, b.col);
+        push(t, 1);
+    }
+    void emitOp(Op op)
+    {
+        Token t;
+        t.op = op;
+        push(t, op == Op::Neg ? 0 : -1);
+    }
+    void popWhile(int minPrecedence)
+    {
+        while (!m_ops.empty() && m_ops.back().kind == StackKind::Operator
+               && precedence(m_ops.back().op) >= minPrecedence) {
+            emitOp(m_ops.back().op);
+            m_ops.pop_back();
+        }
+    }
+    void popOperators()
+    {
+        while (!m_ops.empty() && m_ops.back().kind == StackKind::Operator) {
+            emitOp(m_ops.back().op);
+            m_ops.pop_back();
+        }
+    }
+    bool separator()
+    {
+        popOperators();
+        if (m_ops.empty() || m_ops.back().kind != StackKind::Function)
+            return false;
+        if (++m_ops.back().argc > 255)
+            return false;
+        return true;
+    }
+    void closeFunction(bool lastArgument)
+    {
+        StackEntry e = m_ops.back();
+        m_ops.pop_back();
+        const int argc = e.argc + (lastArgument ? 1 : 0);
+        Token t;
+        t.op = Op::Func;
+        t.fn = e.fn;
+        t.argc = quint8(argc);
+        push(t, 1 - argc);
+    }
+    bool closeGroup()
+    {
+        popOperators();
+        if (m_ops.empty())
+            return false;
+        if (m_ops.back().kind == StackKind::Paren) {
+            m_ops.pop_back();
+            return true;
+        }
+        if (m_ops.back().argc >= 255)
+            return false;
+        closeFunction(true);
+        return true;
+    }
+
+    Formula &m_f;
+    std::vector<StackEntry> m_ops;
+    int m_depth = 0; // values the code leaves on the evaluation stack
+    bool m_justOpened = false;
+};
+
+} // namespace
+
+Fn functionFromName(QStringView name)
+{
+    static const QHash<QString, Fn> table = [] {
+        QHash<QString, Fn> h;
+        for (const FnInfo &i : kFunctions)
+            h.insert(QString::fromLatin1(i.name), i.fn);
+        return h;
+    }();
+    return table.value(name.toString().toUpper(), Fn::Unknown);
+}
+
+void compileFormula(const QString &text, Formula &out)
+{
+    out.code.clear();
+    out.strings.clear();
+    QStringView body(text);
+    if (body.startsWith(u'='))
+        body = body.mid(1);
+    Compiler c(out);
+    if (!c.run(body)) {
+        out.code.clear();
+        out.strings.clear();
+        Token t;
+        t.op = Op::Error;
+        t.num = double(ErrorKind::Name);
+        out.code.push_back(t);
+    }
+}
 
 } // namespace wb

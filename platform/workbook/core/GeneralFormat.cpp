@@ -18,7 +18,7 @@ QString formatGeneral(double value)
         return QStringLiteral("0");
     const double mag = std::fabs(value);
     char buf[64];
-    if (mag >= 1e15 || mag < 1e-9) {
+    if (mag >= 1e15 || mag < 1e-5) {
         // Scientific: mantissa with up to 15 significant digits, exponent with a sign and at
         // least two digits, as spreadsheets write it.
         std::snprintf(buf, sizeof buf, "%.14E", value);

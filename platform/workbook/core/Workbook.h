@@ -116,6 +116,8 @@ public:
     PrintSetup &printSetup() { return m_print; }
     const PrintSetup &printSetup() const { return m_print; }
 
+    struct Store; // cell storage, internal to the core
+
     ~Sheet();
     Sheet(const Sheet &) = delete;
     Sheet &operator=(const Sheet &) = delete;
@@ -129,7 +131,6 @@ private:
 
     Workbook *m_book;
     QString m_name;
-    struct Store;
     std::unique_ptr<Store> m_store;
     std::map<int, double> m_colWidths;
     std::map<int, double> m_rowHeights;

@@ -1,0 +1,432 @@
+#include "core/DocumentOps.h"
+
+#include "TextFormats.h"
+
+#include <QCryptographicHash>
+#include <QImage>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUrl>
+#include <QSet>
+#include <QVariant>
+
+#include <algorithm>
+#include <functional>
+
+namespace textcore {
+
+namespace {
+
+const char *NextFieldProperty = "textfmt.nextField";
+const char *NextTableSerialProperty = "textfmt.nextTableSerial";
+
+int fieldOf(const QTextCharFormat &f)
+{
+    return f.intProperty(textfmt::FieldNumber);
+}
+
+// Format of the character at pos (the block's char format for a paragraph end).
+QTextCharFormat charFormatAt(const QTextDocument *doc, int pos)
+{
+    if (pos < 0 || pos >= doc->characterCount())
+        return {};
+    const QTextBlock block = doc->findBlock(pos);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (pos >= f.position() && pos < f.position() + f.length())
+            return f.charFormat();
+    }
+    return block.charFormat();
+}
+
+void forEachTable(QTextFrame *frame, const std::function<void(QTextTable *)> &fn)
+{
+    for (QTextFrame *child : frame->childFrames()) {
+        if (auto *t = qobject_cast<QTextTable *>(child))
+            fn(t);
+        forEachTable(child, fn);
+    }
+}
+
+} // namespace
+
+QTextCharFormat insertionFormat(const QTextCursor &cursor)
+{
+    QTextCharFormat fmt = cursor.charFormat();
+    const int number = fieldOf(fmt);
+    if (number == 0)
+        return fmt;
+    const QTextDocument *doc = cursor.document();
+    const int pos = cursor.selectionStart();
+    const int before = pos > 0 ? fieldOf(charFormatAt(doc, pos - 1)) : 0;
+    const int after = fieldOf(charFormatAt(doc, cursor.selectionEnd()));
+    const bool atBlockStart = cursor.block().position() == pos;
+    if (before == number && after == number && !atBlockStart)
+        return fmt;
+    fmt.clearProperty(textfmt::FieldNumber);
+    return fmt;
+}
+
+void insertPlainText(QTextCursor &cursor, const QString &text)
+{
+    const QTextCharFormat fmt = insertionFormat(cursor);
+    cursor.beginEditBlock();
+    if (cursor.hasSelection())
+        cursor.removeSelectedText();
+    QString run;
+    auto flush = [&] {
+        if (!run.isEmpty()) {
+            cursor.insertText(run, fmt);
+            run.clear();
+        }
+    };
+    auto breakParagraph = [&](bool pageBreak) {
+        flush();
+        QTextBlockFormat bf = cursor.blockFormat();
+        bf.setPageBreakPolicy(pageBreak ? QTextFormat::PageBreak_AlwaysBefore : QTextFormat::PageBreak_Auto);
+        if (!pageBreak)
+            bf.clearProperty(QTextFormat::PageBreakPolicy);
+        cursor.insertBlock(bf, fmt);
+    };
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r') {
+            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            breakParagraph(false);
+        } else if (c == u'\n' || c == QChar::ParagraphSeparator) {
+            breakParagraph(false);
+        } else if (c == u'\f') {
+            breakParagraph(true);
+        } else if (c == textfmt::EmptyFieldChar || c == QChar::ObjectReplacementCharacter || c == QChar::Null) {
+            // reserved for fields and pictures
+        } else {
+            run.append(c);
+        }
+    }
+    flush();
+    cursor.endEditBlock();
+}
+
+QString plainText(const QTextDocument *doc, int from, int to)
+{
+    const int end = doc->characterCount() - 1; // the final paragraph end is not text
+    if (to < 0 || to > end)
+        to = end;
+    from = std::clamp(from, 0, end);
+    QString out;
+    if (from >= to)
+        return out;
+    QTextBlock block = doc->findBlock(from);
+    while (block.isValid() && block.position() < to) {
+        const int bpos = block.position();
+        const QString text = block.text();
+        const int a = std::max(from, bpos) - bpos;
+        const int b = std::min(to, bpos + int(text.size())) - bpos;
+        for (int i = a; i < b; ++i) {
+            const QChar c = text.at(i);
+            if (c == textfmt::EmptyFieldChar || c == QChar::ObjectReplacementCharacter)
+                continue;
+            if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                out += QStringLiteral("\r\n");
+            else
+                out += c;
+        }
+        const int separator = bpos + block.length() - 1;
+        const QTextBlock next = block.next();
+        if (separator < to && next.isValid()) {
+            QTextCursor here(block), there(next);
+            QTextTable *t1 = here.currentTable();
+            QTextTable *t2 = there.currentTable();
+            if (t1 && t1 == t2 && t1->cellAt(bpos).row() == t1->cellAt(next.position()).row()
+                && t1->cellAt(bpos) != t1->cellAt(next.position()))
+                out += u'\t';
+            else if (next.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                out += u'\f';
+            else
+                out += QStringLiteral("\r\n");
+        }
+        block = next;
+    }
+    return out;
+}
+
+// ---- Fields ----
+
+QList<FieldRange> fields(const QTextDocument *doc)
+{
+    QList<FieldRange> out;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const int n = fieldOf(f.charFormat());
+            if (n == 0)
+                continue;
+            if (!out.isEmpty() && out.last().number == n && out.last().start + out.last().length == f.position())
+                out.last().length += f.length();
+            else
+                out.append({n, f.position(), f.length()});
+        }
+    }
+    return out;
+}
+
+FieldRange findField(const QTextDocument *doc, int number)
+{
+    if (number <= 0)
+        return {};
+    for (const FieldRange &f : fields(doc))
+        if (f.number == number)
+            return f;
+    return {};
+}
+
+QString fieldText(const QTextDocument *doc, const FieldRange &field)
+{
+    if (!field.isValid())
+        return {};
+    QTextCursor c(const_cast<QTextDocument *>(doc));
+    c.setPosition(field.start);
+    c.setPosition(field.start + field.length, QTextCursor::KeepAnchor);
+    QString t = c.selectedText();
+    t.remove(textfmt::EmptyFieldChar);
+    t.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return t;
+}
+
+FieldRange setFieldText(QTextDocument *doc, const FieldRange &field, const QString &text)
+{
+    if (!field.isValid())
+        return field;
+    QTextCharFormat fmt = charFormatAt(doc, field.start);
+    fmt.setProperty(textfmt::FieldNumber, field.number);
+    QString clean;
+    for (QChar c : text)
+        if (c != u'\r' && c != u'\n' && c != u'\f' && c != textfmt::EmptyFieldChar
+            && c != QChar::ObjectReplacementCharacter && c != QChar::Null)
+            clean += c;
+    if (clean.isEmpty())
+        clean = QString(QChar(textfmt::EmptyFieldChar));
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    c.setPosition(field.start);
+    c.setPosition(field.start + field.length, QTextCursor::KeepAnchor);
+    c.insertText(clean, fmt);
+    c.endEditBlock();
+    return {field.number, field.start, int(clean.size())};
+}
+
+int nextFieldNumber(const QTextDocument *doc)
+{
+    int next = std::max(1, doc->property(NextFieldProperty).toInt());
+    if (!doc->property(NextFieldProperty).isValid()) {
+        for (const FieldRange &f : fields(doc))
+            next = std::max(next, f.number + 1);
+    }
+    return next;
+}
+
+void setNextFieldNumber(QTextDocument *doc, int next)
+{
+    doc->setProperty(NextFieldProperty, std::max(1, next));
+}
+
+int takeFieldNumber(QTextDocument *doc)
+{
+    const int n = nextFieldNumber(doc);
+    setNextFieldNumber(doc, n + 1);
+    return n;
+}
+
+int insertField(QTextCursor &cursor, const QString &text, const QTextCharFormat &format)
+{
+    QTextDocument *doc = cursor.document();
+    const int n = takeFieldNumber(doc);
+    QTextCharFormat fmt = format;
+    fmt.setProperty(textfmt::FieldNumber, n);
+    cursor.beginEditBlock();
+    if (cursor.hasSelection())
+        cursor.removeSelectedText();
+    const int start = cursor.position();
+    cursor.insertText(QString(QChar(textfmt::EmptyFieldChar)), fmt);
+    cursor.endEditBlock();
+    const FieldRange r = setFieldText(doc, {n, start, 1}, text);
+    cursor.setPosition(r.start + r.length);
+    return n;
+}
+
+static void renumber(QTextDocument *doc, int from, int to, bool onlyDuplicates)
+{
+    QList<FieldRange> all = fields(doc);
+    QList<FieldRange> inside;
+    QSet<int> outside;
+    for (const FieldRange &f : all) {
+        if (f.start >= from && f.start < to)
+            inside.append(f);
+        else
+            outside.insert(f.number);
+    }
+    if (inside.isEmpty())
+        return;
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    for (const FieldRange &f : inside) {
+        if (onlyDuplicates && !outside.contains(f.number))
+            continue;
+        const int n = takeFieldNumber(doc);
+        QTextCharFormat fmt;
+        fmt.setProperty(textfmt::FieldNumber, n);
+        c.setPosition(f.start);
+        c.setPosition(f.start + f.length, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(fmt);
+    }
+    c.endEditBlock();
+    // keep the counter past every number in use
+    int next = nextFieldNumber(doc);
+    for (const FieldRange &f : fields(doc))
+        next = std::max(next, f.number + 1);
+    setNextFieldNumber(doc, next);
+}
+
+void renumberFields(QTextDocument *doc, int from, int to)
+{
+    renumber(doc, from, to, false);
+}
+
+void renumberDuplicateFields(QTextDocument *doc, int from, int to)
+{
+    renumber(doc, from, to, true);
+}
+
+// ---- Tables ----
+
+QTextTable *findTable(const QTextDocument *doc, int id)
+{
+    QTextTable *best = nullptr;
+    int bestSerial = -1;
+    forEachTable(doc->rootFrame(), [&](QTextTable *t) {
+        const QTextTableFormat f = t->format();
+        if (f.intProperty(textfmt::TableId) != id)
+            return;
+        const int serial = f.intProperty(textfmt::TableSerial);
+        if (serial >= bestSerial) { // ties: the later one in the document
+            best = t;
+            bestSerial = serial;
+        }
+    });
+    return best;
+}
+
+void stampTable(QTextTable *table)
+{
+    QTextDocument *doc = table->document();
+    const int serial = std::max(1, doc->property(NextTableSerialProperty).toInt());
+    doc->setProperty(NextTableSerialProperty, serial + 1);
+    QTextTableFormat f = table->format();
+    f.setProperty(textfmt::TableSerial, serial);
+    table->setFormat(f);
+}
+
+QTextTable *insertTable(QTextCursor &cursor, int rows, int columns, int id)
+{
+    if (rows <= 0 || columns <= 0 || rows > 10000 || columns > 64)
+        return nullptr;
+    QTextTableFormat f;
+    f.setProperty(textfmt::TableId, id);
+    f.setBorder(1);
+    f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    f.setBorderBrush(Qt::black);
+    f.setCellSpacing(0);
+    f.setCellPadding(3);
+    f.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    QList<QTextLength> widths;
+    for (int i = 0; i < columns; ++i)
+        widths.append(QTextLength(QTextLength::PercentageLength, 100.0 / columns));
+    f.setColumnWidthConstraints(widths);
+    const QTextCharFormat cf = insertionFormat(cursor);
+    cursor.beginEditBlock();
+    if (cursor.hasSelection())
+        cursor.removeSelectedText();
+    cursor.setCharFormat(cf);
+    QTextTable *t = cursor.insertTable(rows, columns, f);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            QTextCursor cc = t->cellAt(r, c).firstCursorPosition();
+            cc.setBlockCharFormat(cf);
+        }
+    stampTable(t);
+    cursor.setPosition(t->lastPosition() + 1);
+    cursor.endEditBlock();
+    return t;
+}
+
+QString cellText(QTextTable *table, int row, int column)
+{
+    const QTextTableCell cell = table->cellAt(row, column);
+    if (!cell.isValid())
+        return {};
+    return plainText(table->document(), cell.firstPosition(), cell.lastPosition());
+}
+
+void setCellText(QTextTable *table, int row, int column, const QString &text)
+{
+    const QTextTableCell cell = table->cellAt(row, column);
+    if (!cell.isValid())
+        return;
+    QTextCursor c = cell.firstCursorPosition();
+    QTextCharFormat fmt = c.block().charFormat();
+    if (cell.lastPosition() > cell.firstPosition()) {
+        QTextCursor first = c;
+        first.movePosition(QTextCursor::NextCharacter);
+        fmt = first.charFormat();
+    }
+    fmt.clearProperty(textfmt::FieldNumber);
+    c.beginEditBlock();
+    c.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    c.setCharFormat(fmt);
+    insertPlainText(c, text);
+    c.endEditBlock();
+}
+
+// ---- Pictures ----
+
+QImage placeholderImage(int width, int height)
+{
+    QImage img(std::max(width, 16), std::max(height, 16), QImage::Format_RGB32);
+    img.fill(QColor(0xe0, 0xe0, 0xe0));
+    QPainter p(&img);
+    p.setPen(QPen(QColor(0x60, 0x60, 0x60), 2));
+    p.drawRect(img.rect().adjusted(1, 1, -2, -2));
+    p.drawLine(0, 0, img.width(), img.height());
+    p.drawLine(0, img.height(), img.width(), 0);
+    return img;
+}
+
+QTextImageFormat addPicture(QTextDocument *doc, const QByteArray &data, double width, double height)
+{
+    QImage img;
+    const bool ok = !data.isEmpty() && img.loadFromData(data) && !img.isNull();
+    QTextImageFormat f;
+    QString name;
+    if (ok) {
+        name = QStringLiteral("img-")
+               + QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex().left(16));
+    } else {
+        img = placeholderImage(width > 0 ? int(width) : 96, height > 0 ? int(height) : 72);
+        name = QStringLiteral("placeholder-%1x%2").arg(img.width()).arg(img.height());
+        f.setProperty(textfmt::ImagePlaceholder, true);
+    }
+    doc->addResource(QTextDocument::ImageResource, QUrl(name), img);
+    f.setName(name);
+    if (width > 0)
+        f.setWidth(width);
+    if (height > 0)
+        f.setHeight(height);
+    return f;
+}
+
+} // namespace textcore

@@ -1,0 +1,332 @@
+#include "core/Files.h"
+
+#include "TextFormats.h"
+#include "core/DocumentOps.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+namespace textcore {
+
+int formatForPath(const QString &path, bool forSave)
+{
+    const QString up = path.toUpper();
+    if (up.endsWith(QLatin1String("TXM")))
+        return FormatNative;
+    if (up.endsWith(QLatin1String("RTF")))
+        return FormatRtf;
+    if (up.endsWith(QLatin1String("HTM")) || up.endsWith(QLatin1String("HTML")))
+        return FormatHtml;
+    if (up.endsWith(QLatin1String("TXT")))
+        return FormatText;
+    return forSave ? FormatNative : FormatText;
+}
+
+bool readFileBytes(const QString &path, QByteArray *bytes, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("cannot open %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    if (f.size() > MaxFileSize) {
+        if (error) *error = QStringLiteral("%1 is too large (%2 bytes)").arg(path).arg(f.size());
+        return false;
+    }
+    *bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        if (error) *error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error) *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    f.write(bytes);
+    if (!f.commit()) {
+        if (error) *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString decodeText(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder dec(QStringConverter::Utf16);
+        return dec(bytes);
+    }
+    {
+        QStringDecoder dec(QStringConverter::Utf8, QStringDecoder::Flag::Stateless);
+        QString s = dec(bytes);
+        if (!dec.hasError())
+            return s;
+    }
+    // Windows-1252: Latin-1 except 0x80..0x9F.
+    static const char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString s(bytes.size(), Qt::Uninitialized);
+    QChar *out = s.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uchar c = uchar(bytes[i]);
+        out[i] = (c >= 0x80 && c < 0xA0) ? QChar(high[c - 0x80]) : QChar(c);
+    }
+    return s;
+}
+
+// ---- Text files ----
+
+bool insertTextFile(QTextCursor &cursor, const QString &path, QString *error)
+{
+    QByteArray bytes;
+    if (!readFileBytes(path, &bytes, error))
+        return false;
+    insertPlainText(cursor, decodeText(bytes));
+    return true;
+}
+
+bool saveTextFile(const QString &path, const QTextDocument *doc, QString *error)
+{
+    return writeFileAtomically(path, plainText(doc).toUtf8(), error);
+}
+
+// ---- HTML ----
+
+namespace {
+
+double cssLength(const QString &number, const QString &unit)
+{
+    const double v = number.toDouble();
+    const QString u = unit.toLower();
+    if (u == QLatin1String("in")) return v * 1440;
+    if (u == QLatin1String("cm")) return v * 567;
+    if (u == QLatin1String("mm")) return v * 56.7;
+    if (u == QLatin1String("px")) return v * 15;
+    if (u == QLatin1String("pc")) return v * 240;
+    return v * 20; // pt
+}
+
+// @page { size: W H; margin: T R B L } in the document's style sheets.
+void readPageRule(const QString &html, PageSetup *page)
+{
+    static const QRegularExpression rule(QStringLiteral("@page\\s*\\{([^}]*)\\}"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression len(QStringLiteral("([0-9]+(?:\\.[0-9]+)?)\\s*(pt|in|cm|mm|px|pc)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression decl(QStringLiteral("(size|margin|margin-left|margin-top|margin-right|margin-bottom)\\s*:\\s*([^;]*)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    *page = PageSetup{0, 0, 0, 0, 0, 0};
+    const auto m = rule.match(html.left(200000));
+    if (!m.hasMatch())
+        return;
+    auto it = decl.globalMatch(m.captured(1));
+    while (it.hasNext()) {
+        const auto d = it.next();
+        QList<int> v;
+        auto li = len.globalMatch(d.captured(2));
+        while (li.hasNext() && v.size() < 4) {
+            const auto l = li.next();
+            v.append(int(std::lround(std::clamp(cssLength(l.captured(1), l.captured(2)), 0.0, 1e6))));
+        }
+        const QString name = d.captured(1).toLower();
+        if (name == QLatin1String("size") && v.size() >= 2) {
+            page->width = v[0];
+            page->height = v[1];
+        } else if (name == QLatin1String("margin") && !v.isEmpty()) {
+            const int t = v[0], r = v.value(1, t), b = v.value(2, t), l = v.value(3, r);
+            page->top = t; page->right = r; page->bottom = b; page->left = l;
+        } else if (!v.isEmpty()) {
+            if (name.endsWith(QLatin1String("left"))) page->left = v[0];
+            else if (name.endsWith(QLatin1String("top"))) page->top = v[0];
+            else if (name.endsWith(QLatin1String("right"))) page->right = v[0];
+            else if (name.endsWith(QLatin1String("bottom"))) page->bottom = v[0];
+        }
+    }
+}
+
+double scaledSize(double base, int adjustment)
+{
+    // <font size=1..7> as the HTML sizes relative to 3.
+    static const double factor[] = {0.625, 0.8125, 1.0, 1.125, 1.5, 2.0, 3.0};
+    const int index = std::clamp(adjustment + 2, 0, 6);
+    const double size = base * factor[index];
+    return std::max(size, std::min(6.0, base));
+}
+
+QByteArray pictureBytes(const QString &src, const QString &folder)
+{
+    if (src.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+        const int comma = src.indexOf(u',');
+        if (comma < 0)
+            return {};
+        const QString head = src.mid(5, comma - 5);
+        const QByteArray payload = src.mid(comma + 1).toLatin1();
+        if (head.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
+            return QByteArray::fromBase64(payload);
+        return QByteArray::fromPercentEncoding(payload);
+    }
+    QString path = src;
+    const QUrl url(src);
+    if (url.isLocalFile())
+        path = url.toLocalFile();
+    else if (!url.scheme().isEmpty() && url.scheme().size() > 1)
+        return {}; // nothing is fetched from the network
+    if (QFileInfo(path).isRelative())
+        path = QDir(folder.isEmpty() ? QStringLiteral(".") : folder).filePath(path);
+    QFile f(path);
+    if (f.size() > 64 * 1024 * 1024 || !f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+} // namespace
+
+bool insertHtml(QTextCursor &cursor, const QString &html, const HtmlImportOptions &options, PageSetup *page, QString *error)
+{
+    Q_UNUSED(error);
+    if (page)
+        readPageRule(html, page);
+    QTextDocument *target = cursor.document();
+    QTextDocument tmp;
+    tmp.setUndoRedoEnabled(false);
+    tmp.setDefaultFont(options.base);
+    tmp.setHtml(html);
+
+    const double baseSize = options.base.pointSizeF() > 0 ? options.base.pointSizeF() : 12.0;
+    const QStringList baseFamily{options.base.family()};
+    QHash<QString, QTextImageFormat> pictures;
+    // Make every run's font explicit so that it keeps its look wherever it goes.
+    QTextCursor fix(&tmp);
+    for (QTextBlock block = tmp.begin(); block.isValid(); block = block.next()) {
+        auto fixFormat = [&](QTextCharFormat f) {
+            if (!f.hasProperty(QTextFormat::FontPointSize) && !f.hasProperty(QTextFormat::FontPixelSize)) {
+                const int adj = f.intProperty(QTextFormat::FontSizeAdjustment);
+                f.setFontPointSize(adj ? scaledSize(baseSize, adj) : baseSize);
+            }
+            f.clearProperty(QTextFormat::FontSizeAdjustment);
+            if (!f.hasProperty(QTextFormat::FontFamilies) && !f.hasProperty(QTextFormat::FontFamily))
+                f.setFontFamilies(baseFamily);
+            f.clearProperty(textfmt::FieldNumber);
+            return f;
+        };
+        QList<QPair<QTextFragment, QTextCharFormat>> changes;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            QTextCharFormat f = fixFormat(frag.charFormat());
+            if (f.isImageFormat()) {
+                QTextImageFormat img = f.toImageFormat();
+                const QString src = img.name();
+                auto found = pictures.find(src);
+                if (found == pictures.end()) {
+                    const QTextImageFormat made = addPicture(target, pictureBytes(src, options.imageFolder),
+                                                             img.width(), img.height());
+                    found = pictures.insert(src, made);
+                }
+                img.setName(found->name());
+                if (found->hasProperty(textfmt::ImagePlaceholder))
+                    img.setProperty(textfmt::ImagePlaceholder, true);
+                f = img;
+            }
+            changes.append({frag, f});
+        }
+        for (const auto &[frag, f] : changes) {
+            fix.setPosition(frag.position());
+            fix.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
+            fix.setCharFormat(f);
+        }
+        fix.setPosition(block.position());
+        fix.setBlockCharFormat(fixFormat(block.charFormat()));
+    }
+    // A fragment ends with the last paragraph; drop a trailing empty one that the importer
+    // leaves after a table so the caret stands right after the table.
+    cursor.beginEditBlock();
+    if (cursor.hasSelection())
+        cursor.removeSelectedText();
+    cursor.insertFragment(QTextDocumentFragment(&tmp));
+    cursor.endEditBlock();
+    return true;
+}
+
+bool insertHtmlFile(QTextCursor &cursor, const QString &path, const HtmlImportOptions &options, PageSetup *page, QString *error)
+{
+    QByteArray bytes;
+    if (!readFileBytes(path, &bytes, error))
+        return false;
+    HtmlImportOptions o = options;
+    if (o.imageFolder.isEmpty())
+        o.imageFolder = QFileInfo(path).absolutePath();
+    return insertHtml(cursor, decodeText(bytes), o, page, error);
+}
+
+QString documentHtml(const QTextDocument *doc, const PageSetup &page)
+{
+    QString html = doc->toHtml();
+    // pictures as data: addresses
+    QSet<QString> done;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.isImageFormat())
+                continue;
+            const QString name = f.toImageFormat().name();
+            if (name.isEmpty() || done.contains(name))
+                continue;
+            done.insert(name);
+            const QVariant v = doc->resource(QTextDocument::ImageResource, QUrl(name));
+            QImage img = v.value<QImage>();
+            if (img.isNull())
+                continue;
+            QByteArray png;
+            QBuffer buf(&png);
+            buf.open(QIODevice::WriteOnly);
+            img.save(&buf, "PNG");
+            html.replace(QStringLiteral("src=\"%1\"").arg(name.toHtmlEscaped()),
+                         QStringLiteral("src=\"data:image/png;base64,%1\"").arg(QString::fromLatin1(png.toBase64())));
+        }
+    QStringList rule;
+    if (page.width > 0 && page.height > 0)
+        rule << QStringLiteral("size: %1pt %2pt").arg(page.width / 20.0).arg(page.height / 20.0);
+    if (page.top > 0 || page.right > 0 || page.bottom > 0 || page.left > 0)
+        rule << QStringLiteral("margin: %1pt %2pt %3pt %4pt")
+                    .arg(std::max(0, page.top) / 20.0).arg(std::max(0, page.right) / 20.0)
+                    .arg(std::max(0, page.bottom) / 20.0).arg(std::max(0, page.left) / 20.0);
+    if (!rule.isEmpty()) {
+        const QString style = QStringLiteral("<style type=\"text/css\">\n@page { %1; }\n</style>").arg(rule.join(QStringLiteral("; ")));
+        const int head = html.indexOf(QLatin1String("</head>"));
+        if (head >= 0)
+            html.insert(head, style);
+        else
+            html.prepend(style);
+    }
+    return html;
+}
+
+bool saveHtmlFile(const QString &path, const QTextDocument *doc, const PageSetup &page, QString *error)
+{
+    return writeFileAtomically(path, documentHtml(doc, page).toUtf8(), error);
+}
+
+} // namespace textcore

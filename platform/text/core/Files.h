@@ -1,0 +1,59 @@
+#pragma once
+// Text and HTML files of the text control, and the one table that picks a format from a file
+// name. Native data is in NativeData.h, RTF in rtf/.
+#include "core/PageSetup.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QString>
+
+class QTextCursor;
+class QTextDocument;
+
+namespace textcore {
+
+// Format codes of the control's Load and Save.
+enum FileFormat { FormatText = 1, FormatNative = 3, FormatHtml = 4, FormatRtf = 5 };
+
+// From the end of a file name, letters compared without regard to case, no dot required:
+// "TXM" native, "RTF" RTF, "HTM"/"HTML" HTML, "TXT" text; anything else opens as text and
+// saves as native.
+int formatForPath(const QString &path, bool forSave);
+
+// Largest outside file the readers take; larger ones are refused, not half read.
+inline constexpr qint64 MaxFileSize = 256ll * 1024 * 1024;
+
+// Reads a whole file (refusing one larger than MaxFileSize). False with *error on failure.
+bool readFileBytes(const QString &path, QByteArray *bytes, QString *error);
+// Writes through a temporary file renamed over the target.
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
+
+// Decodes outside text: UTF-8 (with or without BOM) when it is valid UTF-8, UTF-16 with a
+// BOM, otherwise the Windows-1252 code page.
+QString decodeText(const QByteArray &bytes);
+
+// ---- Text files ----
+bool insertTextFile(QTextCursor &cursor, const QString &path, QString *error);
+// Plain text of the document (see plainText in DocumentOps.h), UTF-8.
+bool saveTextFile(const QString &path, const QTextDocument *doc, QString *error);
+
+// ---- HTML ----
+struct HtmlImportOptions {
+    QFont base;            // font name and size that unsized, unnamed text takes
+    QString imageFolder;   // where relative picture names are looked up
+};
+// Inserts HTML at the cursor (replacing its selection); the cursor ends after it. Text without
+// a font of its own takes the base font; <font size=n> scales from the base size (3 = base),
+// never going below 6 pt (or the base, when it is smaller). Pictures come as resources;
+// undecodable ones as placeholders. *page receives the page found in an @page rule (0 where
+// none is given).
+bool insertHtml(QTextCursor &cursor, const QString &html, const HtmlImportOptions &options,
+                PageSetup *page = nullptr, QString *error = nullptr);
+bool insertHtmlFile(QTextCursor &cursor, const QString &path, const HtmlImportOptions &options,
+                    PageSetup *page = nullptr, QString *error = nullptr);
+// HTML of the document with the page in an @page rule (values of 0 or less are left out) and
+// the pictures embedded as data: addresses.
+QString documentHtml(const QTextDocument *doc, const PageSetup &page);
+bool saveHtmlFile(const QString &path, const QTextDocument *doc, const PageSetup &page, QString *error);
+
+} // namespace textcore

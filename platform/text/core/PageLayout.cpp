@@ -1,0 +1,90 @@
+#include "core/PageLayout.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace textcore {
+
+namespace {
+
+QPaintDevice *layoutDevice()
+{
+    // A device of exactly LayoutDpi: font metrics then do not depend on the screen.
+    static QImage *device = [] {
+        auto *img = new QImage(1, 1, QImage::Format_RGB32);
+        const int dpm = int(std::lround(LayoutDpi / 0.0254));
+        img->setDotsPerMeterX(dpm);
+        img->setDotsPerMeterY(dpm);
+        return img;
+    }();
+    return device;
+}
+
+} // namespace
+
+void applyPage(QTextDocument *doc, const PageSetup &page)
+{
+    if (doc->documentLayout()->paintDevice() != layoutDevice())
+        doc->documentLayout()->setPaintDevice(layoutDevice());
+    if (doc->documentMargin() != 0)
+        doc->setDocumentMargin(0);
+    const QSizeF size(page.contentWidth(), page.contentHeight());
+    if (doc->pageSize() != size)
+        doc->setPageSize(size);
+}
+
+int pageCount(QTextDocument *doc)
+{
+    return std::max(1, doc->pageCount());
+}
+
+QRectF caretRect(QTextDocument *doc, int pos)
+{
+    pos = std::clamp(pos, 0, std::max(0, doc->characterCount() - 1));
+    const QTextBlock block = doc->findBlock(pos);
+    if (!block.isValid())
+        return {};
+    const QRectF r = doc->documentLayout()->blockBoundingRect(block);
+    const QTextLayout *layout = block.layout();
+    const QPointF origin = r.topLeft() - layout->boundingRect().topLeft();
+    const QTextLine line = layout->lineForTextPosition(pos - block.position());
+    if (!line.isValid())
+        return QRectF(origin, QSizeF(1, QFontMetricsF(block.charFormat().font()).height()));
+    const double x = line.cursorToX(pos - block.position());
+    return QRectF(origin.x() + x, origin.y() + line.y(), 1, line.height());
+}
+
+int pageOfPosition(QTextDocument *doc, int pos)
+{
+    const double h = doc->pageSize().height();
+    if (h <= 0)
+        return 1;
+    const QRectF r = caretRect(doc, pos);
+    const int page = int(std::floor((r.top() + r.height() / 2) / h)) + 1;
+    return std::clamp(page, 1, pageCount(doc));
+}
+
+void drawPage(QPainter *painter, QTextDocument *doc, const PageSetup &page, int n, double sx, double sy,
+              QAbstractTextDocumentLayout::PaintContext ctx)
+{
+    const double w = twipsToLayout(page.width), h = twipsToLayout(page.height);
+    const double cw = doc->pageSize().width(), ch = doc->pageSize().height();
+    painter->save();
+    painter->scale(sx, sy);
+    painter->fillRect(QRectF(0, 0, w, h), Qt::white);
+    painter->translate(twipsToLayout(page.left), twipsToLayout(page.top));
+    painter->setClipRect(QRectF(0, 0, cw, ch), Qt::IntersectClip);
+    painter->translate(0, -(n - 1) * ch);
+    ctx.clip = QRectF(0, (n - 1) * ch, cw, ch);
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    doc->documentLayout()->draw(painter, ctx);
+    painter->restore();
+}
+
+} // namespace textcore

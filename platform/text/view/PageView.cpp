@@ -1,0 +1,375 @@
+#include "view/PageView.h"
+
+#include "TextFormats.h"
+#include "core/DocumentOps.h"
+#include "core/PageLayout.h"
+#include "view/TextControl.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace textcore;
+
+namespace textview {
+
+namespace {
+constexpr int Gap = 16; // pixels around and between pages
+
+int virtualKey(int qtKey)
+{
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return 'A' + (qtKey - Qt::Key_A);
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return '0' + (qtKey - Qt::Key_0);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return 112 + (qtKey - Qt::Key_F1);
+    switch (qtKey) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return qtKey & 0xffff;
+    }
+}
+
+int shiftState(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+} // namespace
+
+PageView::PageView(TextControl *control) : QAbstractScrollArea(control), m_control(control)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAutoFillBackground(false);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    m_blink.setInterval(530);
+    connect(&m_blink, &QTimer::timeout, this, [this] {
+        m_caretOn = !m_caretOn;
+        viewport()->update();
+    });
+}
+
+double PageView::scale() const
+{
+    return m_control->ZoomFactor() / 100.0 * logicalDpiX() / double(LayoutDpi);
+}
+
+int PageView::pageLeftInView() const
+{
+    const double pw = twipsToLayout(m_control->PageWidth()) * scale();
+    const double free = viewport()->width() - pw;
+    return int(free > 2 * Gap ? free / 2 : Gap) - horizontalScrollBar()->value();
+}
+
+QPointF PageView::pageOrigin(int index) const
+{
+    const double ph = twipsToLayout(m_control->PageHeight()) * scale();
+    return QPointF(pageLeftInView(), Gap + index * (ph + Gap) - verticalScrollBar()->value());
+}
+
+QPointF PageView::toView(QPointF p) const
+{
+    const double ch = m_control->document()->pageSize().height();
+    const int index = std::max(0, int(std::floor(p.y() / ch)));
+    const QPointF origin = pageOrigin(index);
+    const double s = scale();
+    return origin + QPointF((twipsToLayout(m_control->PageMarginL()) + p.x()) * s,
+                            (twipsToLayout(m_control->PageMarginT()) + p.y() - index * ch) * s);
+}
+
+QPointF PageView::toDocument(QPointF v) const
+{
+    const double s = scale();
+    const double ph = twipsToLayout(m_control->PageHeight()) * s;
+    const double ch = m_control->document()->pageSize().height();
+    const double y = v.y() + verticalScrollBar()->value() - Gap;
+    const int pages = m_control->CurrentPages();
+    const int index = std::clamp(int(std::floor(y / (ph + Gap))), 0, pages - 1);
+    const QPointF origin = pageOrigin(index);
+    double dy = (v.y() - origin.y()) / s - twipsToLayout(m_control->PageMarginT());
+    dy = std::clamp(dy, 0.0, ch - 0.01);
+    const double dx = (v.x() - origin.x()) / s - twipsToLayout(m_control->PageMarginL());
+    return QPointF(dx, index * ch + dy);
+}
+
+void PageView::updateScrollBars()
+{
+    const double s = scale();
+    const int pages = m_control->CurrentPages();
+    const double ph = twipsToLayout(m_control->PageHeight()) * s;
+    const double pw = twipsToLayout(m_control->PageWidth()) * s;
+    const int total = int(Gap + pages * (ph + Gap));
+    verticalScrollBar()->setRange(0, std::max(0, total - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(20);
+    horizontalScrollBar()->setRange(0, std::max(0, int(pw + 2 * Gap) - viewport()->width()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+}
+
+void PageView::ensureCaretVisible()
+{
+    QTextDocument *doc = m_control->document();
+    const QRectF caret = caretRect(doc, m_control->textCursor().position());
+    const QPointF top = toView(caret.topLeft());
+    const double h = caret.height() * scale();
+    QScrollBar *v = verticalScrollBar();
+    if (top.y() < 0)
+        v->setValue(v->value() + int(top.y()) - 4);
+    else if (top.y() + h > viewport()->height())
+        v->setValue(v->value() + int(top.y() + h - viewport()->height()) + 4);
+    QScrollBar *hb = horizontalScrollBar();
+    if (top.x() < 0)
+        hb->setValue(hb->value() + int(top.x()) - 8);
+    else if (top.x() > viewport()->width())
+        hb->setValue(hb->value() + int(top.x() - viewport()->width()) + 8);
+}
+
+void PageView::paintEvent(QPaintEvent *event)
+{
+    QPainter p(viewport());
+    p.fillRect(event->rect(), QColor(0xa0, 0xa0, 0xa0));
+    QTextDocument *doc = m_control->document();
+    const double s = scale();
+    const double pw = twipsToLayout(m_control->PageWidth()) * s;
+    const double ph = twipsToLayout(m_control->PageHeight()) * s;
+    const int pages = m_control->CurrentPages();
+    const double scroll = verticalScrollBar()->value();
+    const int first = std::max(0, int((scroll - Gap) / (ph + Gap)));
+    const int last = std::min(pages - 1, int((scroll + viewport()->height()) / (ph + Gap)));
+    const QTextCursor cursor = m_control->textCursor();
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    if (cursor.hasSelection()) {
+        QAbstractTextDocumentLayout::Selection sel;
+        sel.cursor = cursor;
+        sel.format.setBackground(palette().highlight());
+        sel.format.setForeground(palette().highlightedText());
+        ctx.selections.append(sel);
+    }
+    const PageSetup page = m_control->pageSetup();
+    for (int i = first; i <= last; ++i) {
+        const QPointF o = pageOrigin(i);
+        p.fillRect(QRectF(o.x() + 3, o.y() + 3, pw, ph), QColor(0x70, 0x70, 0x70)); // shadow
+        p.save();
+        p.translate(o);
+        drawPage(&p, doc, page, i + 1, s, s, ctx);
+        p.restore();
+    }
+    if (m_control->tableGridLinesShown()) {
+        // dotted cell outlines for tables drawn without borders
+        p.setPen(QPen(QColor(0x90, 0x90, 0xc0), 1, Qt::DotLine));
+        std::function<void(QTextFrame *)> walk = [&](QTextFrame *frame) {
+            for (QTextFrame *child : frame->childFrames()) {
+                if (auto *t = qobject_cast<QTextTable *>(child); t && t->format().border() == 0) {
+                    for (int r = 0; r < t->rows(); ++r)
+                        for (int c = 0; c < t->columns(); ++c) {
+                            const QTextTableCell cell = t->cellAt(r, c);
+                            if (cell.row() != r || cell.column() != c)
+                                continue;
+                            const QRectF a = doc->documentLayout()->blockBoundingRect(cell.firstCursorPosition().block());
+                            const QRectF b = doc->documentLayout()->blockBoundingRect(cell.lastCursorPosition().block());
+                            const QRectF rect = a.united(b);
+                            const QPointF tl = toView(rect.topLeft()), br = toView(rect.bottomRight());
+                            if (br.y() < 0 || tl.y() > viewport()->height() || br.y() < tl.y())
+                                continue;
+                            p.drawRect(QRectF(tl, br).adjusted(-2, -1, 2, 1));
+                        }
+                }
+                walk(child);
+            }
+        };
+        if (pages < 400)
+            walk(doc->rootFrame());
+    }
+    if (hasFocus() && m_caretOn && !cursor.hasSelection()) {
+        const QRectF c = caretRect(doc, cursor.position());
+        const QPointF top = toView(c.topLeft());
+        const double w = m_control->typingMode() ? std::max(1.0, s) : std::max(2.0, 4 * s);
+        p.fillRect(QRectF(top.x(), top.y(), w, c.height() * s), Qt::black);
+    }
+}
+
+void PageView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void PageView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    emit m_control->caretChanged();
+}
+
+int PageView::hitPosition(QPointF viewPoint) const
+{
+    QTextDocument *doc = m_control->document();
+    const int pos = doc->documentLayout()->hitTest(toDocument(viewPoint), Qt::FuzzyHit);
+    return pos < 0 ? doc->characterCount() - 1 : pos;
+}
+
+void PageView::mousePressEvent(QMouseEvent *e)
+{
+    const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : e->button() == Qt::MiddleButton ? 4 : 0;
+    const QPoint inControl = viewport()->mapTo(m_control, e->position().toPoint());
+    emit m_control->MouseDown(button, shiftState(e->modifiers()), inControl.x(), inControl.y());
+    if (e->button() != Qt::LeftButton)
+        return;
+    QTextCursor c = m_control->textCursor();
+    c.setPosition(hitPosition(e->position()), e->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    m_control->setTextCursor(c);
+    m_caretOn = true;
+    viewport()->update();
+}
+
+void PageView::mouseMoveEvent(QMouseEvent *e)
+{
+    if (!(e->buttons() & Qt::LeftButton))
+        return;
+    QTextCursor c = m_control->textCursor();
+    c.setPosition(hitPosition(e->position()), QTextCursor::KeepAnchor);
+    m_control->setTextCursor(c);
+    viewport()->update();
+}
+
+void PageView::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    QTextCursor c = m_control->textCursor();
+    c.setPosition(hitPosition(e->position()));
+    c.select(QTextCursor::WordUnderCursor);
+    m_control->setTextCursor(c);
+    viewport()->update();
+}
+
+void PageView::focusInEvent(QFocusEvent *e)
+{
+    QAbstractScrollArea::focusInEvent(e);
+    m_control->claimBars();
+    m_caretOn = true;
+    m_blink.start();
+    viewport()->update();
+}
+
+void PageView::focusOutEvent(QFocusEvent *e)
+{
+    QAbstractScrollArea::focusOutEvent(e);
+    m_blink.stop();
+    viewport()->update();
+}
+
+void PageView::keyPressEvent(QKeyEvent *e)
+{
+    emit m_control->KeyDown(virtualKey(e->key()), shiftState(e->modifiers()));
+    TextControl::Private *d = m_control->d;
+    QTextCursor c = m_control->textCursor();
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    const auto mode = shift ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    auto move = [&](QTextCursor::MoveOperation op) {
+        c.movePosition(op, mode);
+        m_control->setTextCursor(c);
+    };
+    auto edit = [&](int kind, auto fn) {
+        TextControl::Private::Op op(d, kind);
+        fn();
+        m_control->setTextCursor(c);
+    };
+    m_caretOn = true;
+    if (e == QKeySequence::Copy) { m_control->Clip(2); return; }
+    if (e == QKeySequence::Cut) { m_control->Clip(1); return; }
+    if (e == QKeySequence::Paste) { m_control->Clip(3); return; }
+    if (e == QKeySequence::Undo) { m_control->undoStep(); return; }
+    if (e == QKeySequence::Redo) { m_control->redoStep(); return; }
+    if (e == QKeySequence::SelectAll) { m_control->setSelStart(0); m_control->setSelLength(-1); return; }
+    if (ctrl && e->key() == Qt::Key_B) { m_control->setFontBold(!m_control->FontBold()); return; }
+    if (ctrl && e->key() == Qt::Key_I) { m_control->setFontItalic(!m_control->FontItalic()); return; }
+    if (ctrl && e->key() == Qt::Key_U) { m_control->setFontUnderline(!m_control->FontUnderline()); return; }
+    switch (e->key()) {
+    case Qt::Key_Left: move(ctrl ? QTextCursor::PreviousWord : QTextCursor::Left); return;
+    case Qt::Key_Right: move(ctrl ? QTextCursor::NextWord : QTextCursor::Right); return;
+    case Qt::Key_Up: move(QTextCursor::Up); return;
+    case Qt::Key_Down: move(QTextCursor::Down); return;
+    case Qt::Key_Home: move(ctrl ? QTextCursor::Start : QTextCursor::StartOfLine); return;
+    case Qt::Key_End: move(ctrl ? QTextCursor::End : QTextCursor::EndOfLine); return;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const QRectF r = caretRect(m_control->document(), c.position());
+        const QPointF v = toView(r.center());
+        const double dy = (e->key() == Qt::Key_PageUp ? -1 : 1) * viewport()->height() * 0.9;
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + int(dy));
+        c.setPosition(hitPosition(QPointF(v.x(), v.y())), mode);
+        m_control->setTextCursor(c);
+        return;
+    }
+    case Qt::Key_Backspace:
+        edit(2, [&] { if (c.hasSelection()) c.removeSelectedText(); else c.deletePreviousChar(); });
+        return;
+    case Qt::Key_Delete:
+        edit(2, [&] { if (c.hasSelection()) c.removeSelectedText(); else c.deleteChar(); });
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        edit(1, [&] { insertPlainText(c, ctrl ? QStringLiteral("\f") : QStringLiteral("\r")); });
+        return;
+    case Qt::Key_Tab:
+        if (QTextTable *t = c.currentTable(); t && !ctrl) {
+            const QTextTableCell cell = t->cellAt(c.position());
+            int r = cell.row(), col = cell.column() + cell.columnSpan();
+            if (col >= t->columns()) { col = 0; r += 1; }
+            if (r < t->rows()) {
+                c = t->cellAt(r, col).firstCursorPosition();
+                m_control->setTextCursor(c);
+            }
+            return;
+        }
+        edit(1, [&] { insertPlainText(c, QStringLiteral("\t")); });
+        return;
+    default:
+        break;
+    }
+    const QString text = e->text();
+    if (!text.isEmpty() && !ctrl && text.at(0).isPrint()) {
+        edit(1, [&] {
+            const QTextCharFormat fmt = insertionFormat(c);
+            c.beginEditBlock();
+            if (!c.hasSelection() && !m_control->typingMode() && !c.atBlockEnd())
+                c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+            if (c.hasSelection())
+                c.removeSelectedText();
+            c.insertText(text, fmt);
+            c.endEditBlock();
+        });
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(e);
+}
+
+} // namespace textview

@@ -1,0 +1,278 @@
+#include "FormulaLexer.h"
+
+#include "CellAddress.h"
+
+#include <string>
+
+namespace wb {
+
+namespace {
+bool isAsciiLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+}
+bool isDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+// Characters of unquoted sheet names, function names and names.
+bool isIdentChar(QChar c)
+{
+    return isAsciiLetter(c) || isDigit(c) || c == u'_' || c == u'.' || (c.unicode() > 127 && c.isLetterOrNumber());
+}
+} // namespace
+
+QString refPartText(const RefPart &p)
+{
+    QString s;
+    if (p.absCol)
+        s += u'$';
+    s += columnName(p.col);
+    if (p.absRow)
+        s += u'$';
+    s += QString::number(p.row);
+    return s;
+}
+
+bool FormulaLexer::tryCell(qsizetype &pos, RefPart &out) const
+{
+    qsizetype i = pos;
+    const qsizetype n = m_s.size();
+    RefPart p;
+    if (i < n && m_s[i] == u'$') {
+        p.absCol = true;
+        ++i;
+    }
+    const qsizetype l0 = i;
+    while (i < n && isAsciiLetter(m_s[i]) && i - l0 < 4)
+        ++i;
+    if (i == l0 || i - l0 > 3)
+        return false;
+    p.col = columnFromName(m_s.mid(l0, i - l0));
+    if (!p.col)
+        return false;
+    if (i < n && m_s[i] == u'$') {
+        p.absRow = true;
+        ++i;
+    }
+    const qsizetype d0 = i;
+    qint64 row = 0;
+    while (i < n && isDigit(m_s[i])) {
+        row = row * 10 + (m_s[i].unicode() - '0');
+        if (row > MaxRows)
+            return false;
+        ++i;
+    }
+    if (i == d0 || row < 1)
+        return false;
+    // A cell reference ends where a name could not go on, and is not a function call.
+    if (i < n && (isIdentChar(m_s[i]) || m_s[i] == u'(' || m_s[i] == u'!'))
+        return false;
+    p.row = int(row);
+    out = p;
+    pos = i;
+    return true;
+}
+
+bool FormulaLexer::trySheetPrefix(qsizetype &pos, QString &name) const
+{
+    qsizetype i = pos;
+    const qsizetype n = m_s.size();
+    if (i < n && m_s[i] == u'\'') {
+        QString s;
+        ++i;
+        while (true) {
+            if (i >= n)
+                return false;
+            if (m_s[i] == u'\'') {
+                if (i + 1 < n && m_s[i + 1] == u'\'') {
+                    s += u'\'';
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            s += m_s[i++];
+        }
+        if (i >= n || m_s[i] != u'!' || s.isEmpty())
+            return false;
+        name = s;
+        pos = i + 1;
+        return true;
+    }
+    const qsizetype s0 = i;
+    while (i < n && isIdentChar(m_s[i]))
+        ++i;
+    if (i == s0 || i >= n || m_s[i] != u'!')
+        return false;
+    name = m_s.mid(s0, i - s0).toString();
+    pos = i + 1;
+    return true;
+}
+
+LexToken FormulaLexer::next()
+{
+    const qsizetype n = m_s.size();
+    while (m_pos < n && (m_s[m_pos] == u' ' || m_s[m_pos] == u'\t' || m_s[m_pos] == u'\r' || m_s[m_pos] == u'\n'))
+        ++m_pos;
+    LexToken t;
+    t.start = m_pos;
+    if (m_pos >= n) {
+        t.kind = LexToken::End;
+        return t;
+    }
+    const QChar c = m_s[m_pos];
+    auto finish = [&](LexToken::Kind k, qsizetype end) {
+        t.kind = k;
+        t.length = end - t.start;
+        m_pos = end;
+        return t;
+    };
+
+    // References, with or without a sheet prefix.
+    if (c == u'\'' || c == u'$' || isIdentChar(c)) {
+        qsizetype p = m_pos;
+        QString sheet;
+        const bool hasSheet = trySheetPrefix(p, sheet);
+        if (hasSheet || !isDigit(c)) {
+            const qsizetype cellStart = p;
+            RefPart a;
+            if (tryCell(p, a)) {
+                t.hasSheet = hasSheet;
+                t.sheet = sheet;
+                t.refStart = cellStart;
+                t.a = a;
+                if (p < n && m_s[p] == u':') {
+                    qsizetype q = p + 1;
+                    QString sheet2;
+                    if (trySheetPrefix(q, sheet2) && sheet2.compare(sheet, Qt::CaseInsensitive) != 0)
+                        q = p + 1; // a different sheet after ':' is not a range we know
+                    RefPart b;
+                    if (tryCell(q, b)) {
+                        t.isRange = true;
+                        t.b = b;
+                        p = q;
+                    }
+                }
+                return finish(LexToken::Ref, p);
+            }
+            if (hasSheet) {
+                // A sheet prefix not followed by a cell: nothing we can read.
+                return finish(LexToken::Invalid, p);
+            }
+        }
+    }
+
+    if (isDigit(c) || (c == u'.' && m_pos + 1 < n && isDigit(m_s[m_pos + 1]))) {
+        qsizetype i = m_pos;
+        std::string s;
+        while (i < n && isDigit(m_s[i]))
+            s.push_back(char(m_s[i++].unicode()));
+        if (i < n && m_s[i] == u'.') {
+            s.push_back('.');
+            ++i;
+            while (i < n && isDigit(m_s[i]))
+                s.push_back(char(m_s[i++].unicode()));
+        }
+        if (i < n && (m_s[i] == u'e' || m_s[i] == u'E')) {
+            qsizetype j = i + 1;
+            std::string e = "e";
+            if (j < n && (m_s[j] == u'+' || m_s[j] == u'-'))
+                e.push_back(char(m_s[j++].unicode()));
+            if (j < n && isDigit(m_s[j])) {
+                while (j < n && isDigit(m_s[j]))
+                    e.push_back(char(m_s[j++].unicode()));
+                s += e;
+                i = j;
+            }
+        }
+        if (s.size() > 400)
+            return finish(LexToken::Invalid, i);
+        t.num = std::strtod(s.c_str(), nullptr);
+        return finish(LexToken::Number, i);
+    }
+
+    if (isIdentChar(c)) {
+        qsizetype i = m_pos;
+        while (i < n && isIdentChar(m_s[i]))
+            ++i;
+        t.text = m_s.mid(m_pos, i - m_pos).toString();
+        qsizetype j = i;
+        while (j < n && m_s[j] == u' ')
+            ++j;
+        if (j < n && m_s[j] == u'(')
+            return finish(LexToken::Func, j + 1);
+        if (t.text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) {
+            t.num = 1;
+            return finish(LexToken::Bool, i);
+        }
+        if (t.text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
+            t.num = 0;
+            return finish(LexToken::Bool, i);
+        }
+        return finish(LexToken::Name, i);
+    }
+
+    if (c == u'"') {
+        qsizetype i = m_pos + 1;
+        QString s;
+        while (true) {
+            if (i >= n)
+                return finish(LexToken::Invalid, n);
+            if (m_s[i] == u'"') {
+                if (i + 1 < n && m_s[i + 1] == u'"') {
+                    s += u'"';
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            s += m_s[i++];
+        }
+        t.text = s;
+        return finish(LexToken::String, i);
+    }
+
+    if (c == u'#') {
+        static const char *const texts[] = {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A"};
+        for (const char *e : texts) {
+            const QLatin1StringView ev(e);
+            if (m_s.mid(m_pos).startsWith(ev, Qt::CaseInsensitive)) {
+                t.err = *errorFromText(QString(ev));
+                return finish(LexToken::Error, m_pos + ev.size());
+            }
+        }
+        return finish(LexToken::Invalid, m_pos + 1);
+    }
+
+    switch (c.unicode()) {
+    case '(': return finish(LexToken::LParen, m_pos + 1);
+    case ')': return finish(LexToken::RParen, m_pos + 1);
+    case ',':
+    case ';': return finish(LexToken::Sep, m_pos + 1);
+    case '+': case '-': case '*': case '/': case '^': case '&': case '=': case '%':
+        t.text = QString(c);
+        return finish(LexToken::Op, m_pos + 1);
+    case '<':
+        if (m_pos + 1 < n && (m_s[m_pos + 1] == u'=' || m_s[m_pos + 1] == u'>')) {
+            t.text = m_s.mid(m_pos, 2).toString();
+            return finish(LexToken::Op, m_pos + 2);
+        }
+        t.text = QStringLiteral("<");
+        return finish(LexToken::Op, m_pos + 1);
+    case '>':
+        if (m_pos + 1 < n && m_s[m_pos + 1] == u'=') {
+            t.text = QStringLiteral(">=");
+            return finish(LexToken::Op, m_pos + 2);
+        }
+        t.text = QStringLiteral(">");
+        return finish(LexToken::Op, m_pos + 1);
+    default: break;
+    }
+    return finish(LexToken::Invalid, m_pos + 1);
+}
+
+} // namespace wb

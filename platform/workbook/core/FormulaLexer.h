@@ -1,0 +1,47 @@
+#pragma once
+// Internal: splits formula text into tokens. References are recognised here, in one place:
+// A1 cells with optional '$' parts, ranges "A1:B2", and sheet prefixes (Sheet2!B4,
+// 'My sheet'!B4, with '' for a quote inside the name).
+#include "Value.h"
+
+#include <QString>
+#include <QStringView>
+
+namespace wb {
+
+struct RefPart {
+    int row = 0, col = 0;
+    bool absRow = false, absCol = false;
+};
+
+struct LexToken {
+    enum Kind { Number, String, Bool, Error, Ref, Func, Name, Op, LParen, RParen, Sep, End, Invalid };
+    Kind kind = End;
+    qsizetype start = 0, length = 0; // span in the source text
+    double num = 0;                  // Number; Bool 0/1
+    ErrorKind err = ErrorKind::Null; // Error
+    QString text;                    // String contents, Func/Name name, Op symbol
+    // Ref
+    bool hasSheet = false;
+    QString sheet;
+    qsizetype refStart = 0; // where the cell part begins, after any sheet prefix
+    bool isRange = false;
+    RefPart a, b;
+};
+
+class FormulaLexer {
+public:
+    explicit FormulaLexer(QStringView text) : m_s(text) {}
+    LexToken next();
+
+private:
+    bool tryCell(qsizetype &pos, RefPart &out) const;
+    bool trySheetPrefix(qsizetype &pos, QString &name) const;
+    QStringView m_s;
+    qsizetype m_pos = 0;
+};
+
+// A reference part written back as A1 text ("$B4").
+QString refPartText(const RefPart &p);
+
+} // namespace wb
