@@ -1,6 +1,7 @@
 #include "NumberFormat.h"
 
 #include "GeneralFormat.h"
+#include "Workbook.h"
 
 #include <QHash>
 #include <QMutex>
@@ -577,6 +578,43 @@ QString NumberFormat::formatText(const QString &text, QColor *color) const
         else if (t.kind == Kind::At) out += text;
     }
     return out;
+}
+
+static QString booleanText(bool b)
+{
+    return b ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
+QString cellText(const Sheet &sheet, int row, int col)
+{
+    const Value v = sheet.value(row, col);
+    switch (v.type()) {
+    case Value::Type::Empty: return QString();
+    case Value::Type::Number: return formatGeneral(v.number());
+    case Value::Type::Text: return v.text();
+    case Value::Type::Boolean: return booleanText(v.boolean());
+    case Value::Type::Error: return errorText(v.error());
+    }
+    return QString();
+}
+
+QString cellFormattedText(const Sheet &sheet, int row, int col, QColor *color)
+{
+    const Value v = sheet.value(row, col);
+    if (v.isEmpty())
+        return QString();
+    const CellStyle &style = sheet.style(row, col);
+    if (color && style.color.isValid())
+        *color = style.color;
+    const NumberFormat &f = NumberFormat::get(style.numberFormat);
+    switch (v.type()) {
+    case Value::Type::Number: return f.formatNumber(v.number(), color);
+    case Value::Type::Text: return f.formatText(v.text(), color);
+    case Value::Type::Boolean: return booleanText(v.boolean());
+    case Value::Type::Error: return errorText(v.error());
+    case Value::Type::Empty: break;
+    }
+    return QString();
 }
 
 } // namespace wb

@@ -43,4 +43,15 @@ private:
     std::shared_ptr<const std::vector<Section>> m_sections;
 };
 
+class Sheet;
+
+// The two text readers of a cell (the control's cellText and cellFormattedText, tessaro-cli,
+// printing). cellText: a text cell's text, a number in the General format, a boolean or error
+// as its text ("TRUE", "#DIV/0!"), the empty text for an empty cell; formula cells read their
+// last result. cellFormattedText: the value as display text in the cell's number format, the
+// empty text for an empty cell; *color receives the colour that the font or the format's
+// section asks for, when there is one (the format's colour wins).
+QString cellText(const Sheet &sheet, int row, int col);
+QString cellFormattedText(const Sheet &sheet, int row, int col, QColor *color = nullptr);
+
 } // namespace wb

@@ -1,0 +1,253 @@
+// Formula results, case by case, on a small workbook.
+#include "core/Workbook.h"
+
+#include <gtest/gtest.h>
+
+using namespace wb;
+
+namespace {
+
+struct Case {
+    const char *formula;
+    Value expected;
+};
+
+Value num(double v) { return Value::number(v); }
+Value txt(const char *s) { return Value::text(QString::fromUtf8(s)); }
+Value boo(bool b) { return Value::boolean(b); }
+Value err(ErrorKind e) { return Value::error(e); }
+
+class FormulaCases : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Sheet *s = book.addSheet(QStringLiteral("Sheet1"));
+        s->setInput(1, 1, QStringLiteral("2"));
+        s->setInput(2, 1, QStringLiteral("3"));
+        s->setInput(3, 1, QStringLiteral("4"));
+        s->setInput(1, 2, QStringLiteral("abc"));
+        s->setInput(2, 2, QStringLiteral("TRUE"));
+        s->setInput(4, 1, QStringLiteral("#N/A"));
+        Sheet *d = book.addSheet(QStringLiteral("Données 2"));
+        d->setInput(1, 1, QStringLiteral("10"));
+        Sheet *s2 = book.addSheet(QStringLiteral("Sheet2"));
+        s2->setInput(4, 2, QStringLiteral("7"));
+        s2->setInput(5, 2, QStringLiteral("=B4*2"));
+    }
+
+    void check(const std::vector<Case> &cases)
+    {
+        Sheet *s = book.sheet(0);
+        int row = 100;
+        for (const Case &c : cases)
+            s->setFormula(++row, 10, QString::fromUtf8(c.formula));
+        book.recalc();
+        row = 100;
+        for (const Case &c : cases) {
+            const Value v = s->value(++row, 10);
+            if (c.expected.isNumber() && v.isNumber())
+                EXPECT_NEAR(v.number(), c.expected.number(), 1e-9 * std::max(1.0, std::fabs(c.expected.number())))
+                    << c.formula;
+            else
+                EXPECT_TRUE(v == c.expected) << c.formula << " gave type " << int(v.type()) << " "
+                                             << v.text().toStdString() << v.number();
+        }
+    }
+
+    Workbook book;
+};
+
+TEST_F(FormulaCases, OperatorsAndPrecedence)
+{
+    check({
+        {"=1+2*3", num(7)},
+        {"=(1+2)*3", num(9)},
+        {"=2^3^2", num(64)},
+        {"=-2^2", num(4)},
+        {"=2^-1", num(0.5)},
+        {"=-A1", num(-2)},
+        {"=--A1", num(2)},
+        {"=+A1", num(2)},
+        {"=10-4-3", num(3)},
+        {"=12/4/3", num(1)},
+        {"=50%", num(0.5)},
+        {"=A1*50%", num(1)},
+        {"=2^50%*2", num(2 * std::sqrt(2.0))},
+        {"=200%%", num(0.02)},
+        {"=1+2&3", txt("33")},
+        {"=1&2+3", txt("15")},
+        {"=\"a\"&TRUE", txt("aTRUE")},
+        {"=\"x\"&1.5", txt("x1.5")},
+        {"=\"x\"&C9", txt("x")},
+        {"=1<2", boo(true)},
+        {"=1+1=2", boo(true)},
+        {"=0.1+0.2=0.3", boo(true)},
+        {"=\"a\"=\"A\"", boo(true)},
+        {"=\"b\">\"a\"", boo(true)},
+        {"=1<\"a\"", boo(true)},
+        {"=TRUE>1", boo(true)},
+        {"=C9=0", boo(true)},
+        {"=C9=\"\"", boo(true)},
+        {"=2<>2", boo(false)},
+        {"=3>=3", boo(true)},
+        {"=3<=2", boo(false)},
+        {"=\"3\"+1", num(4)},
+        {"=B2+1", num(2)},
+        {"= 1 + 2 ", num(3)},
+        {"=1e3+.5", num(1000.5)},
+        {"=C9", num(0)},
+        {"=$A$1+A$2+$A3", num(9)},
+        {"=a1", num(2)},
+        {"=B1", txt("abc")},
+        {"=A1:A1*2", num(4)},
+        {"=XFD1048576", num(0)},
+    });
+}
+
+TEST_F(FormulaCases, ReferencesAcrossSheets)
+{
+    check({
+        {"=Sheet2!B4*2", num(14)},
+        {"=sheet2!b5+1", num(15)},
+        {"='Données 2'!A1+1", num(11)},
+        {"='données 2'!$A$1", num(10)},
+        {"=SUM(Sheet2!B4:B5)", num(21)},
+        {"=SUM('Données 2'!A1:B9,Sheet2!B4)", num(17)},
+        {"=Nope!A1", err(ErrorKind::Ref)},
+        {"='No sheet'!A1:B2", err(ErrorKind::Ref)},
+    });
+}
+
+TEST_F(FormulaCases, Functions)
+{
+    check({
+        {"=SUM(A1:A3)", num(9)},
+        {"=SUM(A1:A3,10)", num(19)},
+        {"=SUM(A1:B3)", num(9)},   // texts and booleans in ranges are skipped
+        {"=SUM(A1,B2)", num(2)},   // a reference to a boolean too
+        {"=SUM(1,TRUE)", num(2)},  // a typed boolean counts
+        {"=SUM(\"5\",1)", num(6)},
+        {"=SUM(\"x\")", err(ErrorKind::Value)},
+        {"=SUM(C1:C5)", num(0)},
+        {"=SUM(A1:A4)", err(ErrorKind::NA)},
+        {"=AVERAGE(A1:A3)", num(3)},
+        {"=AVERAGE(C1:C3)", err(ErrorKind::Div0)},
+        {"=MIN(A1:A3)", num(2)},
+        {"=MAX(A1:A3,10)", num(10)},
+        {"=MIN(C1:C2)", num(0)},
+        {"=MAX(-1,-5)", num(-1)},
+        {"=COUNT(A1:B4)", num(3)},
+        {"=COUNT(1,\"2\",\"x\")", num(2)},
+        {"=COUNTA(A1:B4)", num(6)},
+        {"=ROUND(2.345,2)", num(2.35)},
+        {"=ROUND(-2.5,0)", num(-3)},
+        {"=ROUND(2.5)", num(3)},
+        {"=ROUND(1.005,2)", num(1.01)},
+        {"=ROUND(1234,-2)", num(1200)},
+        {"=ROUNDUP(1.201,1)", num(1.3)},
+        {"=ROUNDDOWN(-1.29,1)", num(-1.2)},
+        {"=ABS(-3)", num(3)},
+        {"=ABS(A1-10)", num(8)},
+        {"=INT(-2.5)", num(-3)},
+        {"=INT(2.9)", num(2)},
+        {"=MOD(7,3)", num(1)},
+        {"=MOD(-7,3)", num(2)},
+        {"=MOD(1,0)", err(ErrorKind::Div0)},
+        {"=SQRT(16)", num(4)},
+        {"=SQRT(-1)", err(ErrorKind::Num)},
+        {"=POWER(2,10)", num(1024)},
+        {"=IF(A1>1,\"big\",\"small\")", txt("big")},
+        {"=IF(A1>5,1)", boo(false)},
+        {"=IF(FALSE,1,)", num(0)},
+        {"=IF(TRUE,1,1/0)", num(1)},
+        {"=IF(1/0,1,2)", err(ErrorKind::Div0)},
+        {"=IF(C9,1,2)", num(2)},
+        {"=IF(A1,A2,A3)", num(3)},
+        {"=SUM(IF(TRUE,A1:A3,0))", num(9)},
+        {"=AND(TRUE,1)", boo(true)},
+        {"=AND(TRUE,0)", boo(false)},
+        {"=AND(A1:A3)", boo(true)},
+        {"=OR(FALSE,0)", boo(false)},
+        {"=OR(A1>2,A2>2)", boo(true)},
+        {"=NOT(A1=2)", boo(false)},
+        {"=NOT(0)", boo(true)},
+        {"=AND(\"x\")", err(ErrorKind::Value)},
+        {"=OR(C1:C3)", err(ErrorKind::Value)},
+        {"=TRUE()", boo(true)},
+        {"=IFERROR(1/0,\"none\")", txt("none")},
+        {"=IFERROR(A1,0)", num(2)},
+        {"=ISERROR(A4)", boo(true)},
+        {"=ISBLANK(C9)", boo(true)},
+        {"=ISNUMBER(A1)", boo(true)},
+        {"=ISTEXT(B1)", boo(true)},
+        {"=CONCATENATE(B1,\"-\",A1)", txt("abc-2")},
+        {"=LEN(B1)", num(3)},
+        {"=sum(a1:a2)", num(5)},
+    });
+}
+
+// Known annuity figures (payments at the end of each period unless type 1).
+TEST_F(FormulaCases, AnnuityFunctions)
+{
+    check({
+        {"=ROUND(PMT(8%/12,10,10000),2)", num(-1037.03)},
+        {"=ROUND(PMT(8%/12,10,10000,0,1),2)", num(-1030.16)},
+        {"=ROUND(PMT(0.06/12,18*12,0,50000),2)", num(-129.08)},
+        {"=ROUND(PMT(0.05/12,60,10000),2)", num(-188.71)},
+        {"=PMT(0,12,1200)", num(-100)},
+        {"=PMT(0.1,0,1000)", err(ErrorKind::Num)},
+        {"=ROUND(PMT(0.1,3,1000,,1),2)", num(-365.56)},
+        {"=ROUND(IPMT(0.1/12,1,36,8000),2)", num(-66.67)},
+        {"=ROUND(IPMT(0.1,3,3,8000),2)", num(-292.45)},
+        {"=IPMT(0.1,1,3,1000,0,1)", num(0)},
+        {"=ROUND(IPMT(0.1,2,3,1000,0,1),2)", num(-63.44)},
+        {"=IPMT(0.1,4,3,1000)", err(ErrorKind::Num)},
+        {"=ROUND(PPMT(0.1/12,1,24,2000),2)", num(-75.62)},
+        {"=ROUND(PPMT(0.08,10,10,200000),2)", num(-27598.05)},
+        {"=ROUND(PPMT(0.05/12,1,60,10000)+IPMT(0.05/12,1,60,10000)-PMT(0.05/12,60,10000),9)", num(0)},
+        {"=ROUND(FV(0.06/12,10,-200,-500,1),2)", num(2581.40)},
+        {"=ROUND(PV(0.08/12,240,500),2)", num(-59777.15)},
+        {"=PMT(\"x\",1,1)", err(ErrorKind::Value)},
+        {"=PMT(1)", err(ErrorKind::Value)},
+    });
+}
+
+TEST_F(FormulaCases, ErrorsAndPropagation)
+{
+    check({
+        {"=1/0", err(ErrorKind::Div0)},
+        {"=1/(A1-2)", err(ErrorKind::Div0)},
+        {"=1/C9", err(ErrorKind::Div0)},
+        {"=B1+1", err(ErrorKind::Value)},
+        {"=-B1", err(ErrorKind::Value)},
+        {"=#N/A+1", err(ErrorKind::NA)},
+        {"=A4*0", err(ErrorKind::NA)},
+        {"=(1/0)+#N/A", err(ErrorKind::Div0)},
+        {"=#N/A&(1/0)", err(ErrorKind::NA)},
+        {"=SUM(A1,1/0)", err(ErrorKind::Div0)},
+        {"=ABS(A4)", err(ErrorKind::NA)},
+        {"=A4=1", err(ErrorKind::NA)},
+        {"=NA()", err(ErrorKind::NA)},
+        {"=#REF!", err(ErrorKind::Ref)},
+        {"=0^0", err(ErrorKind::Num)},
+        {"=(-8)^0.5", err(ErrorKind::Num)},
+        {"=10^400", err(ErrorKind::Num)},
+        {"=A1:A3", err(ErrorKind::Value)},
+        {"=A1:A3+1", err(ErrorKind::Value)},
+        {"=NOSUCH(1)", err(ErrorKind::Name)},
+        {"=foo", err(ErrorKind::Name)},
+        {"=XFE1", err(ErrorKind::Name)},
+        {"=1+", err(ErrorKind::Name)},
+        {"=(1", err(ErrorKind::Name)},
+        {"=1)", err(ErrorKind::Name)},
+        {"=SUM(1", err(ErrorKind::Name)},
+        {"=()", err(ErrorKind::Name)},
+        {"=1 2", err(ErrorKind::Name)},
+        {"=(1,2)", err(ErrorKind::Name)},
+        {"=\"open", err(ErrorKind::Name)},
+        {"=Sheet2!", err(ErrorKind::Name)},
+        {"=%", err(ErrorKind::Name)},
+    });
+}
+
+} // namespace
