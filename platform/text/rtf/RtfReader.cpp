@@ -251,6 +251,7 @@ public:
 
     void flag(Kw id) override
     {
+        flushBytes();
         State &s = st();
         if (skipWordOrStar())
             return;
@@ -346,6 +347,7 @@ public:
 
     void toggle(Kw id, bool on) override
     {
+        flushBytes();
         State &s = st();
         if (skipWordOrStar() || (s.dest != Dest::Normal))
             return;
@@ -364,6 +366,7 @@ public:
 
     void value(Kw id, int v, bool has) override
     {
+        flushBytes();
         State &s = st();
         if (skipWordOrStar())
             return;
@@ -896,9 +899,10 @@ private:
             if (nested && s.para.itap < 2) s.para.itap = 2;
         }
         flushBytes();
+        // "text\par\cell" (as some writers put it) ends the cell without an empty paragraph.
+        pendingPar_ = false;
         ensurePosition();
         finishParagraph(true);
-        pendingPar_ = false;
         tables_.back().col++;
     }
 
