@@ -288,7 +288,6 @@ void PageView::focusOutEvent(QFocusEvent *e)
 void PageView::keyPressEvent(QKeyEvent *e)
 {
     emit m_control->KeyDown(virtualKey(e->key()), shiftState(e->modifiers()));
-    TextControl::Private *d = m_control->d;
     QTextCursor c = m_control->textCursor();
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
@@ -298,8 +297,9 @@ void PageView::keyPressEvent(QKeyEvent *e)
         m_control->setTextCursor(c);
     };
     auto edit = [&](int kind, auto fn) {
-        TextControl::Private::Op op(d, kind);
+        const int saved = m_control->setEditKind(kind);
         fn();
+        m_control->setEditKind(saved);
         m_control->setTextCursor(c);
     };
     m_caretOn = true;
@@ -359,13 +359,9 @@ void PageView::keyPressEvent(QKeyEvent *e)
     if (!text.isEmpty() && !ctrl && text.at(0).isPrint()) {
         edit(1, [&] {
             const QTextCharFormat fmt = insertionFormat(c);
-            c.beginEditBlock();
             if (!c.hasSelection() && !m_control->typingMode() && !c.atBlockEnd())
                 c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-            if (c.hasSelection())
-                c.removeSelectedText();
-            c.insertText(text, fmt);
-            c.endEditBlock();
+            c.insertText(text, fmt); // replaces a selection; plain typing merges into one undo step
         });
         return;
     }

@@ -1040,6 +1040,13 @@ void TextControl::setLinkedStatusBarWindow(StatusBar *bar)
         bar->setControl(this);
 }
 
+int TextControl::setEditKind(int kind)
+{
+    const int old = d->opKind;
+    d->opKind = kind;
+    return old;
+}
+
 void TextControl::claimBars()
 {
     if (d->buttonBar)

@@ -204,8 +204,12 @@ signals:
     // Caret or selection moved, or the formatting at the caret changed (drives the bars).
     void caretChanged();
 
+public:
     // Makes this control drive its linked button and status bars (on focus).
     void claimBars();
+    // The undo kind (1 input, 2 deletion, 3 formatting) that edits made through other cursors
+    // on document() count as until set back; returns the previous kind.
+    int setEditKind(int kind);
 
     struct Private;
 
