@@ -1,0 +1,62 @@
+#include "WorkspaceFixture.h"
+#include "workspace/PlanFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+using workspace::PlanCreation;
+
+class PlanFilesTest : public WorkspaceTest {};
+
+TEST_F(PlanFilesTest, StemRuleGivesTheFourFiles)
+{
+    EXPECT_EQ(workspace::planFileSet("/P/abc.pag"),
+              (QStringList{"/P/abc.pag", "/P/abc1_1.vts", "/P/abc2.vts", "/P/abc3.vts"}));
+    EXPECT_EQ(workspace::planStem("abc"), "");
+    EXPECT_EQ(workspace::planStem(""), "");
+}
+
+TEST_F(PlanFilesTest, ExistingWorkbooksOfTheSameNameAreReplaced)
+{
+    QFile old(folder.file("p2.vts"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old market workbook");
+    old.close();
+    const PlanCreation made = workspace::createPlanFiles(folder.path(), "p", folder.path());
+    ASSERT_EQ(made.status, PlanCreation::Created) << made.error.toStdString();
+    EXPECT_EQ(folder.read("p2.vts"), folder.read("conc.vts"));
+}
+
+TEST_F(PlanFilesTest, AnUnwritableFolderIsReportedAndLeavesNothing)
+{
+    QTemporaryDir target;
+    QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const PlanCreation made = workspace::createPlanFiles(target.path(), "p", folder.path());
+    QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (made.status == PlanCreation::Created)
+        GTEST_SKIP() << "the folder stays writable for this user";
+    EXPECT_EQ(made.status, PlanCreation::CopyFailed);
+    EXPECT_FALSE(made.error.isEmpty());
+    EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(PlanFilesTest, CommandLineMakesAPlanThroughTheSameCode)
+{
+    const QString cli = testsupport::shippedDir() + "/tessaro-cli";
+    if (!QFile::exists(cli))
+        GTEST_SKIP() << "tessaro-cli not built";
+    QTemporaryDir target;
+    QProcess p;
+    p.start(cli, {"plan", "create", target.path(), "cli"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed(), target.filePath("cli.pag"));
+    for (const char *f : {"cli.pag", "cli1_1.vts", "cli2.vts", "cli3.vts"})
+        EXPECT_TRUE(QFile::exists(target.filePath(f))) << f;
+
+    p.start(cli, {"plan", "create", target.path(), "cli"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(p.readAllStandardError().contains("Name already used"));
+}
