@@ -63,11 +63,15 @@ DocumentFileResult loadDocumentFile(TextControl &control, const QString &path, i
         return result;
     }
 
-    control.setLoadSaveAttribute(37, 1);
-    result.refusedImageFolder = setImageViewFolder(path, control);
     // An unreadable file must not become an empty window that a later Save would write over
     // the real file.
-    if (QFileInfo(path).isDir() || !control.Load(path, 0, format)) {
+    if (!QFileInfo(path).isFile()) {
+        result.message = msg::CantLoad + path;
+        return result;
+    }
+    control.setLoadSaveAttribute(37, 1);
+    result.refusedImageFolder = setImageViewFolder(path, control);
+    if (!control.Load(path, 0, format)) {
         result.message = msg::CantLoad + path;
         return result;
     }

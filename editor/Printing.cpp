@@ -7,7 +7,6 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QPicture>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -34,21 +33,11 @@ TextControl *activeText()
 
 bool drawDocumentPage(TextControl &control, int page, QPainter &painter)
 {
-    // The control draws on a recording; replaying it scaled to the painter's device lets one
-    // print job (one painter) take every page and copy.
-    QPicture picture;
-    control.setPrintDevice(&picture);
+    // One painter for the whole job: a printer's job ends with the painter that began it.
+    control.setPrintPainter(&painter);
     const bool ok = control.PrintPage(page);
-    control.setPrintDevice(nullptr);
-    if (!ok)
-        return false;
-    QPaintDevice *device = painter.device();
-    painter.save();
-    painter.scale(double(device->logicalDpiX()) / picture.logicalDpiX(),
-                  double(device->logicalDpiY()) / picture.logicalDpiY());
-    painter.drawPicture(0, 0, picture);
-    painter.restore();
-    return true;
+    control.setPrintPainter(nullptr);
+    return ok;
 }
 
 void PrintDocument()
