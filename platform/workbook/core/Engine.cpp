@@ -1,7 +1,8 @@
 // Dependency tracking and calculation order.
 //
 // Single references are kept on the cell read (Cell::listeners); ranges are kept in a table,
-// filed by column when narrow so that finding who reads a cell stays cheap. A recalculation
+// filed under each block of 64 rows of each column they cover (unless they cover very many), so
+// that finding who reads a cell stays cheap. A recalculation
 // collects the dirty cells (the edited ones and everything reading them, transitively) with a
 // work list, orders them by Kahn's algorithm over the edges among them, and evaluates them in
 // that order. What is left unordered is on a cycle, or fed by one, and gets #REF!. Nothing
@@ -13,7 +14,13 @@
 namespace wb {
 
 namespace {
-constexpr int kNarrowColumns = 32;
+constexpr long long kMaxBlocksPerRange = 1024;
+}
+
+bool Engine::bucketable(const CellRange &r)
+{
+    const long long blocks = (r.row2 >> kBlockShift) - (r.row1 >> kBlockShift) + 1;
+    return blocks * (r.col2 - r.col1 + 1) <= kMaxBlocksPerRange;
 }
 
 Engine::Engine(Workbook &book) : m_book(book) {}
@@ -73,7 +80,7 @@ void Engine::unbindAll()
     m_pending.clear();
     m_ranges.clear();
     m_freeRanges.clear();
-    m_colBuckets.clear();
+    m_blocks.clear();
     m_wideRanges.clear();
     m_rebindAll = true;
 }
@@ -88,10 +95,12 @@ void Engine::addRangeListener(Sheet *s, const CellRange &r, Cell *listener)
         id = int(m_ranges.size());
         m_ranges.emplace_back();
     }
-    m_ranges[size_t(id)] = RangeEntry{s, r, listener, true};
-    if (r.col2 - r.col1 < kNarrowColumns) {
+    const bool bucketed = bucketable(r);
+    m_ranges[size_t(id)] = RangeEntry{s, r, listener, bucketed};
+    if (bucketed) {
         for (int col = r.col1; col <= r.col2; ++col)
-            m_colBuckets[ColKey{s, col}].push_back(id);
+            for (int b = r.row1 >> kBlockShift; b <= r.row2 >> kBlockShift; ++b)
+                m_blocks[BlockKey{s, col, b}].push_back(id);
     } else {
         m_wideRanges.push_back(id);
     }
@@ -108,15 +117,16 @@ void Engine::removeRangeEntry(int id)
             v.pop_back();
         }
     };
-    if (e.range.col2 - e.range.col1 < kNarrowColumns) {
-        for (int col = e.range.col1; col <= e.range.col2; ++col) {
-            auto it = m_colBuckets.find(ColKey{e.sheet, col});
-            if (it != m_colBuckets.end()) {
-                eraseFrom(it->second);
-                if (it->second.empty())
-                    m_colBuckets.erase(it);
+    if (e.bucketed) {
+        for (int col = e.range.col1; col <= e.range.col2; ++col)
+            for (int b = e.range.row1 >> kBlockShift; b <= e.range.row2 >> kBlockShift; ++b) {
+                auto it = m_blocks.find(BlockKey{e.sheet, col, b});
+                if (it != m_blocks.end()) {
+                    eraseFrom(it->second);
+                    if (it->second.empty())
+                        m_blocks.erase(it);
+                }
             }
-        }
     } else {
         eraseFrom(m_wideRanges);
     }
@@ -179,9 +189,9 @@ template <typename Fn> void Engine::forEachListener(const Cell *c, Fn &&fn) cons
 {
     for (Cell *l : c->listeners)
         fn(l);
-    if (!m_colBuckets.empty()) {
-        auto it = m_colBuckets.find(ColKey{c->sheet, c->col});
-        if (it != m_colBuckets.end())
+    if (!m_blocks.empty()) {
+        auto it = m_blocks.find(BlockKey{c->sheet, c->col, c->row >> kBlockShift});
+        if (it != m_blocks.end())
             for (int id : it->second) {
                 const RangeEntry &e = m_ranges[size_t(id)];
                 if (c->row >= e.range.row1 && c->row <= e.range.row2)

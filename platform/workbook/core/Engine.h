@@ -68,19 +68,24 @@ private:
         Sheet *sheet = nullptr;
         CellRange range;
         Cell *listener = nullptr;
-        bool alive = false;
+        bool bucketed = false;
     };
-    struct ColKey {
+    // A block of 64 rows of one column of one sheet.
+    struct BlockKey {
         Sheet *sheet;
         int col;
-        bool operator==(const ColKey &) const = default;
+        int block;
+        bool operator==(const BlockKey &) const = default;
     };
-    struct ColKeyHash {
-        size_t operator()(const ColKey &k) const
+    struct BlockKeyHash {
+        size_t operator()(const BlockKey &k) const
         {
-            return std::hash<const void *>()(k.sheet) ^ (size_t(k.col) * 0x9E3779B97F4A7C15ull);
+            return std::hash<const void *>()(k.sheet) ^ (size_t(k.col) * 0x9E3779B97F4A7C15ull)
+                ^ (size_t(k.block) * 0xC2B2AE3D27D4EB4Full);
         }
     };
+    static constexpr int kBlockShift = 6;
+    static bool bucketable(const CellRange &r);
 
     void bind(Cell *c);
     void unbind(Cell *c);
@@ -100,8 +105,8 @@ private:
 
     std::vector<RangeEntry> m_ranges;
     std::vector<int> m_freeRanges;
-    std::unordered_map<ColKey, std::vector<int>, ColKeyHash> m_colBuckets; // narrow ranges by column
-    std::vector<int> m_wideRanges;                                          // wider ranges
+    std::unordered_map<BlockKey, std::vector<int>, BlockKeyHash> m_blocks; // ranges by the blocks they cover
+    std::vector<int> m_wideRanges;                                         // ranges covering too many blocks
 };
 
 } // namespace wb

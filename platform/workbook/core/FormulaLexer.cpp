@@ -254,21 +254,21 @@ LexToken FormulaLexer::next()
     case ',':
     case ';': return finish(LexToken::Sep, m_pos + 1);
     case '+': case '-': case '*': case '/': case '^': case '&': case '=': case '%':
-        t.text = QString(c);
+        t.op = char(c.unicode());
         return finish(LexToken::Op, m_pos + 1);
     case '<':
         if (m_pos + 1 < n && (m_s[m_pos + 1] == u'=' || m_s[m_pos + 1] == u'>')) {
-            t.text = m_s.mid(m_pos, 2).toString();
+            t.op = m_s[m_pos + 1] == u'=' ? 'l' : 'n';
             return finish(LexToken::Op, m_pos + 2);
         }
-        t.text = QStringLiteral("<");
+        t.op = '<';
         return finish(LexToken::Op, m_pos + 1);
     case '>':
         if (m_pos + 1 < n && m_s[m_pos + 1] == u'=') {
-            t.text = QStringLiteral(">=");
+            t.op = 'g';
             return finish(LexToken::Op, m_pos + 2);
         }
-        t.text = QStringLiteral(">");
+        t.op = '>';
         return finish(LexToken::Op, m_pos + 1);
     default: break;
     }

@@ -20,7 +20,8 @@ struct LexToken {
     qsizetype start = 0, length = 0; // span in the source text
     double num = 0;                  // Number; Bool 0/1
     ErrorKind err = ErrorKind::Null; // Error
-    QString text;                    // String contents, Func/Name name, Op symbol
+    QString text;                    // String contents, Func/Name name
+    char op = 0; // Op: + - * / ^ & = % <, >, and 'l' for <=, 'g' for >=, 'n' for <>
     // Ref
     bool hasSheet = false;
     QString sheet;

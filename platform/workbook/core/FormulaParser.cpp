@@ -50,21 +50,23 @@ int precedence(Op op)
     }
 }
 
-Op binaryOp(const QString &s)
+Op binaryOp(char c)
 {
-    if (s == QLatin1String("+")) return Op::Add;
-    if (s == QLatin1String("-")) return Op::Sub;
-    if (s == QLatin1String("*")) return Op::Mul;
-    if (s == QLatin1String("/")) return Op::Div;
-    if (s == QLatin1String("^")) return Op::Pow;
-    if (s == QLatin1String("&")) return Op::Concat;
-    if (s == QLatin1String("=")) return Op::Eq;
-    if (s == QLatin1String("<>")) return Op::Ne;
-    if (s == QLatin1String("<")) return Op::Lt;
-    if (s == QLatin1String("<=")) return Op::Le;
-    if (s == QLatin1String(">")) return Op::Gt;
-    if (s == QLatin1String(">=")) return Op::Ge;
-    return Op::Percent; // '%' is handled by the caller
+    switch (c) {
+    case '+': return Op::Add;
+    case '-': return Op::Sub;
+    case '*': return Op::Mul;
+    case '/': return Op::Div;
+    case '^': return Op::Pow;
+    case '&': return Op::Concat;
+    case '=': return Op::Eq;
+    case 'n': return Op::Ne;
+    case '<': return Op::Lt;
+    case 'l': return Op::Le;
+    case '>': return Op::Gt;
+    case 'g': return Op::Ge;
+    default: return Op::Percent; // '%' is handled by the caller
+    }
 }
 
 class Compiler {
@@ -88,9 +90,9 @@ public:
                 case LexToken::Name: emitNumber(Op::Error, double(ErrorKind::Name)); expectOperand = false; break;
                 case LexToken::Ref: emitRef(t); expectOperand = false; break;
                 case LexToken::Op:
-                    if (t.text == QLatin1String("-"))
+                    if (t.op == '-')
                         m_ops.push_back({StackKind::Operator, Op::Neg});
-                    else if (t.text != QLatin1String("+"))
+                    else if (t.op != '+')
                         return false;
                     break;
                 case LexToken::LParen: m_ops.push_back({StackKind::Paren}); break;
@@ -124,12 +126,12 @@ public:
             } else {
                 switch (t.kind) {
                 case LexToken::Op: {
-                    if (t.text == QLatin1String("%")) {
+                    if (t.op == '%') {
                         popWhile(precedence(Op::Percent) + 1);
                         emitNumber(Op::Percent, 0);
                         break;
                     }
-                    const Op op = binaryOp(t.text);
+                    const Op op = binaryOp(t.op);
                     popWhile(precedence(op)); // all binary operators are left-associative
                     m_ops.push_back({StackKind::Operator, op});
                     expectOperand = true;
@@ -268,7 +270,12 @@ Fn functionFromName(QStringView name)
             h.insert(QString::fromLatin1(i.name), i.fn);
         return h;
     }();
-    return table.value(name.toString().toUpper(), Fn::Unknown);
+    if (name.size() > 16)
+        return Fn::Unknown;
+    char16_t buf[16];
+    for (qsizetype i = 0; i < name.size(); ++i)
+        buf[i] = name[i].toUpper().unicode();
+    return table.value(QStringView(buf, name.size()).toString(), Fn::Unknown);
 }
 
 void compileFormula(const QString &text, Formula &out)
@@ -278,6 +285,7 @@ void compileFormula(const QString &text, Formula &out)
     QStringView body(text);
     if (body.startsWith(u'='))
         body = body.mid(1);
+    out.code.reserve(size_t(body.size() / 2 + 1));
     Compiler c(out);
     if (!c.run(body)) {
         out.code.clear();
