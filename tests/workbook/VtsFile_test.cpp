@@ -294,8 +294,9 @@ TEST(VtsFile, DamagedFilesGiveAClearErrorAndNoWorkbook)
         bad[pos] = char(bad[pos] ^ 0x5a);
         Workbook book;
         QString why;
-        if (!readVtsBytes(bad, book, &why))
+        if (!readVtsBytes(bad, book, &why)) {
             EXPECT_FALSE(why.isEmpty());
+        }
     }
 
     Workbook book;
