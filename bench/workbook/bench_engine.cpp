@@ -147,6 +147,19 @@ void BM_Ixion_FullRecalc(benchmark::State &state)
 }
 BENCHMARK(BM_Ixion_FullRecalc)->Unit(benchmark::kMillisecond);
 
+// ixion's evaluation alone, its calculation order computed once beforehand.
+void BM_Ixion_FullRecalcPresorted(benchmark::State &state)
+{
+    IxionModel m;
+    const auto sorted = ixion::query_and_sort_dirty_cells(m.cxt, ixion::abs_range_set_t(), &m.formulaCells);
+    for (auto _ : state) {
+        ixion::calculate_sorted_cells(m.cxt, sorted, 0);
+        benchmark::DoNotOptimize(m.value(9, kRows, 2));
+    }
+    state.SetItemsProcessed(state.iterations() * kFormulas);
+}
+BENCHMARK(BM_Ixion_FullRecalcPresorted)->Unit(benchmark::kMillisecond);
+
 void BM_Ixion_IncrementalRecalc(benchmark::State &state)
 {
     IxionModel m;

@@ -338,6 +338,8 @@ Value roundTo(double x, double digits, RoundMode mode)
         return Value::number(0);
     const double f = std::pow(10.0, std::abs(d));
     const double y = snap15(d >= 0 ? x * f : x / f);
+    if (!std::isfinite(y))
+        return Value::number(x); // too large to have such digits
     double r;
     switch (mode) {
     case RoundMode::Nearest: r = std::round(y); break;
