@@ -10,8 +10,8 @@ namespace {
 
 // The 16-colour palette the pictures keep to.
 const QColor Black(0, 0, 0), Maroon(128, 0, 0), Olive(128, 128, 0), Navy(0, 0, 128),
-    Teal(0, 128, 128), Silver(192, 192, 192), Gray(128, 128, 128), Red(255, 0, 0),
-    Yellow(255, 255, 0), Blue(0, 0, 255), Aqua(0, 255, 255), White(255, 255, 255);
+    Teal(0, 128, 128), Silver(192, 192, 192), Gray(128, 128, 128), Yellow(255, 255, 0),
+    Aqua(0, 255, 255), White(255, 255, 255);
 
 void page(QPainter &p, int x, int y, int w, int h, bool fold)
 {
@@ -157,6 +157,17 @@ QPixmap toolButtonPicture(ToolPicture kind, bool pressed)
     // Glyphs are drawn in a 16 x 16 box; pressing moves them one pixel down and right.
     p.translate(pressed ? 5 : 4, pressed ? 4 : 3);
     drawGlyph(p, kind);
+    p.end();
+    return QPixmap::fromImage(image);
+}
+
+QPixmap documentWindowIcon()
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    page(p, 2, 0, 11, 15, true);
+    textLines(p, 4, 5, 7, 5);
     p.end();
     return QPixmap::fromImage(image);
 }

@@ -9,4 +9,7 @@ enum class ToolPicture { FileNew, FileOpen, FileSave, Cut, Copy, Paste, Print, P
 // The raised (Up) or pressed (Dn) look of a button.
 QPixmap toolButtonPicture(ToolPicture kind, bool pressed);
 
+// The small page shown in a document window's title bar.
+QPixmap documentWindowIcon();
+
 } // namespace editor

@@ -4,6 +4,7 @@
 #include "EditCommands.h"
 #include "EditorMessages.h"
 #include "PageSetup.h"
+#include "ToolbarArt.h"
 #include "Printing.h"
 #include "Zoder.h"
 #include "frmPageDlg.h"
@@ -27,6 +28,7 @@ constexpr int RulerHeight = 33; // 495 twips
 frmMDIChild::frmMDIChild(Zoder *frame) : m_frame(frame)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(documentWindowIcon());
     m_content = new QWidget(this);
     m_content->setAutoFillBackground(true);
     m_ruler = new Ruler(m_content);
