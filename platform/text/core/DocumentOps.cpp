@@ -255,6 +255,7 @@ int insertField(QTextCursor &cursor, const QString &text, const QTextCharFormat 
     cursor.endEditBlock();
     const FieldRange r = setFieldText(doc, {n, start, 1}, text);
     cursor.setPosition(r.start + r.length);
+    cursor.setCharFormat(format); // what follows is not part of the field
     return n;
 }
 
@@ -330,6 +331,40 @@ void stampTable(QTextTable *table)
     table->setFormat(f);
 }
 
+TableSpot prepareTableSpot(QTextCursor &cursor)
+{
+    TableSpot spot;
+    const QTextBlock block = cursor.block();
+    const QTextBlock prev = block.previous();
+    if (cursor.hasSelection() || block.length() != 1 || !prev.isValid())
+        return spot;
+    // the previous paragraph must be a sibling in the same frame, not the end of a table or cell
+    QTextCursor a(block), b(prev);
+    if (a.currentFrame() != b.currentFrame() || b.currentTable() || a.currentTable()
+        || prev.position() + prev.length() != block.position())
+        return spot;
+    spot.absorbed = true;
+    spot.blockFormat = block.blockFormat();
+    spot.charFormat = block.charFormat();
+    const QTextCharFormat typing = cursor.charFormat();
+    cursor.setPosition(prev.position() + prev.length() - 1);
+    cursor.deleteChar();
+    spot.charFormat = typing.isEmpty() ? spot.charFormat : typing;
+    return spot;
+}
+
+void finishTableSpot(QTextDocument *doc, const TableSpot &spot, int after)
+{
+    if (!spot.absorbed)
+        return;
+    QTextCursor c(doc);
+    c.setPosition(after);
+    if (c.block().length() == 1) {
+        c.setBlockFormat(spot.blockFormat);
+        c.setBlockCharFormat(spot.charFormat);
+    }
+}
+
 QTextTable *insertTable(QTextCursor &cursor, int rows, int columns, int id)
 {
     if (rows <= 0 || columns <= 0 || rows > 10000 || columns > 64)
@@ -350,6 +385,7 @@ QTextTable *insertTable(QTextCursor &cursor, int rows, int columns, int id)
     cursor.beginEditBlock();
     if (cursor.hasSelection())
         cursor.removeSelectedText();
+    const TableSpot spot = prepareTableSpot(cursor);
     cursor.setCharFormat(cf);
     QTextTable *t = cursor.insertTable(rows, columns, f);
     for (int r = 0; r < rows; ++r)
@@ -359,6 +395,8 @@ QTextTable *insertTable(QTextCursor &cursor, int rows, int columns, int id)
         }
     stampTable(t);
     cursor.setPosition(t->lastPosition() + 1);
+    finishTableSpot(cursor.document(), spot, cursor.position());
+    cursor.setCharFormat(cf);
     cursor.endEditBlock();
     return t;
 }

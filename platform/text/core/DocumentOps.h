@@ -61,6 +61,17 @@ QTextTable *findTable(const QTextDocument *doc, int id);
 QTextTable *insertTable(QTextCursor &cursor, int rows, int columns, int id);
 QString cellText(QTextTable *table, int row, int column); // 0-based
 void setCellText(QTextTable *table, int row, int column, const QString &text);
+// A table goes in where the cursor stands; when that is an empty paragraph right after another
+// paragraph, the table takes that paragraph's place instead of leaving it empty above the
+// table. Returns the cursor to insert at; call finishTableSpot after inserting, with the
+// position right after what was inserted.
+struct TableSpot {
+    bool absorbed = false;
+    QTextBlockFormat blockFormat;
+    QTextCharFormat charFormat;
+};
+TableSpot prepareTableSpot(QTextCursor &cursor);
+void finishTableSpot(QTextDocument *doc, const TableSpot &spot, int after);
 // Marks a table as inserted now (TableId lookups take the latest).
 void stampTable(QTextTable *table);
 

@@ -265,7 +265,14 @@ bool insertHtml(QTextCursor &cursor, const QString &html, const HtmlImportOption
     cursor.beginEditBlock();
     if (cursor.hasSelection())
         cursor.removeSelectedText();
+    // content that opens with a table takes the place of an empty paragraph at the caret
+    const bool startsWithTable = tmp.begin().length() == 1 && tmp.rootFrame()->childFrames().size() > 0
+                                 && tmp.rootFrame()->childFrames().first()->firstPosition() == 1;
+    TableSpot spot;
+    if (startsWithTable)
+        spot = prepareTableSpot(cursor);
     cursor.insertFragment(QTextDocumentFragment(&tmp));
+    finishTableSpot(target, spot, cursor.position());
     cursor.endEditBlock();
     return true;
 }

@@ -84,6 +84,7 @@ TextControl::TextControl(QWidget *parent) : QWidget(parent), d(new Private)
     base.setPointSizeF(12);
     d->doc->setDefaultFont(base);
     applyPage(d->doc, d->page);
+    d->doc->clearUndoRedoStacks(); // the layout set-up is no edit
     d->cursor = QTextCursor(d->doc);
 
     connect(d->doc, &QTextDocument::contentsChanged, this, [this] {
@@ -723,6 +724,7 @@ bool TextControl::Load(const QString &path, qint64 offset, int format, bool inse
         d->attrs[4] = found.right;
         d->attrs[5] = found.bottom;
     }
+    applyPage(d->doc, d->page);
     d->doc->setUndoRedoEnabled(undo);
     d->doc->clearUndoRedoStacks();
     d->undoKinds.clear();
@@ -730,7 +732,6 @@ bool TextControl::Load(const QString &path, qint64 offset, int format, bool inse
     d->doc->setModified(false);
     d->cursor = QTextCursor(d->doc);
     d->fieldCurrent = 0;
-    applyPage(d->doc, d->page);
     --d->suppressChange;
     if (ok) {
         d->pendingLoadChange = true;

@@ -1,0 +1,118 @@
+#include "core/Files.h"
+
+#include "TextFormats.h"
+#include "core/DocumentOps.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+using namespace textcore;
+
+TEST(Files, FormatFromTheEndOfTheName)
+{
+    struct Case { const char *name; int open; int save; } cases[] = {
+        {"a.txm", 3, 3}, {"A.RTF", 5, 5}, {"xrtf", 5, 5}, {"b.Html", 4, 4}, {"b.htm", 4, 4},
+        {"c.TXT", 1, 1}, {"d.doc", 1, 3}, {"noending", 1, 3},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(formatForPath(QString::fromLatin1(c.name), false), c.open) << c.name;
+        EXPECT_EQ(formatForPath(QString::fromLatin1(c.name), true), c.save) << c.name;
+    }
+}
+
+TEST(Files, DecodesUtf8AndTheWindowsCodePage)
+{
+    EXPECT_EQ(decodeText("caf\xc3\xa9"), QStringLiteral("caf\u00e9"));
+    EXPECT_EQ(decodeText("\xef\xbb\xbf" "abc"), QStringLiteral("abc"));
+    EXPECT_EQ(decodeText("caf\xe9 \x80 \x96"), QStringLiteral("caf\u00e9 \u20ac \u2013"));
+}
+
+TEST(Files, TextFileRoundTrip)
+{
+    QTemporaryDir dir;
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    insertPlainText(c, QStringLiteral("one\r\ntwo\fthree \u20ac"));
+    const QString path = dir.filePath(QStringLiteral("t.txt"));
+    QString error;
+    ASSERT_TRUE(saveTextFile(path, &doc, &error));
+    QTextDocument back;
+    QTextCursor b(&back);
+    ASSERT_TRUE(insertTextFile(b, path, &error));
+    EXPECT_EQ(plainText(&back), plainText(&doc));
+    EXPECT_FALSE(insertTextFile(b, dir.filePath(QStringLiteral("none.txt")), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(Files, HtmlFontSizesScaleFromTheCaretFont)
+{
+    struct Case { int size; double base; double expected; } cases[] = {
+        {1, 12, 7.5}, {1, 6, 6}, {1, 4, 4}, {2, 12, 9.75}, {3, 12, 12}, {4, 12, 13.5}, {7, 10, 30},
+    };
+    for (const Case &k : cases) {
+        QTextDocument doc;
+        QTextCursor c(&doc);
+        HtmlImportOptions o;
+        o.base = QFont(QStringLiteral("Courier New"));
+        o.base.setPointSizeF(k.base);
+        ASSERT_TRUE(insertHtml(c, QStringLiteral("<font size=%1>x</font>").arg(k.size), o));
+        const QTextCharFormat f = doc.begin().begin().fragment().charFormat();
+        EXPECT_DOUBLE_EQ(f.fontPointSize(), k.expected) << k.size << " " << k.base;
+        EXPECT_EQ(f.fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
+        EXPECT_FALSE(f.hasProperty(QTextFormat::FontSizeAdjustment));
+    }
+}
+
+TEST(Files, HtmlPicturesAndPage)
+{
+    QTemporaryDir dir;
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    img.save(dir.filePath(QStringLiteral("pic.png")));
+    QFile wmf(dir.filePath(QStringLiteral("pic.wmf")));
+    wmf.open(QIODevice::WriteOnly);
+    wmf.write("\xd7\xcd\xc6\x9a not decodable");
+    wmf.close();
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    HtmlImportOptions o;
+    o.imageFolder = dir.path();
+    PageSetup page;
+    ASSERT_TRUE(insertHtml(c, QStringLiteral("<style>@page { size: 8.5in 11in; margin: 1in 0.5in 2cm 36pt }</style>"
+                                             "<p>a<img src=\"pic.png\">b<img src=\"pic.wmf\" width=40 height=30></p>"),
+                           o, &page));
+    EXPECT_EQ(page.width, 12240);
+    EXPECT_EQ(page.height, 15840);
+    EXPECT_EQ(page.top, 1440);
+    EXPECT_EQ(page.right, 720);
+    EXPECT_EQ(page.bottom, 1134);
+    EXPECT_EQ(page.left, 720);
+    QList<QTextImageFormat> pictures;
+    for (auto it = doc.begin().begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat())
+            pictures.append(it.fragment().charFormat().toImageFormat());
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_FALSE(pictures[0].boolProperty(textfmt::ImagePlaceholder));
+    EXPECT_EQ(doc.resource(QTextDocument::ImageResource, QUrl(pictures[0].name())).value<QImage>().pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_TRUE(pictures[1].boolProperty(textfmt::ImagePlaceholder));
+    EXPECT_FALSE(doc.resource(QTextDocument::ImageResource, QUrl(pictures[1].name())).value<QImage>().isNull());
+
+    // saved HTML carries the page and the picture itself
+    const QString html = documentHtml(&doc, PageSetup{11906, 16837, 1000, 1100, 1200, 1300});
+    EXPECT_TRUE(html.contains(QStringLiteral("data:image/png;base64,")));
+    QTextDocument back;
+    QTextCursor bc(&back);
+    PageSetup p2;
+    ASSERT_TRUE(insertHtml(bc, html, HtmlImportOptions{}, &p2));
+    EXPECT_EQ(p2, (PageSetup{11906, 16837, 1000, 1100, 1200, 1300}));
+    int n = 0;
+    for (auto it = back.begin().begin(); !it.atEnd(); ++it)
+        n += it.fragment().charFormat().isImageFormat();
+    EXPECT_EQ(n, 2);
+}

@@ -1,0 +1,188 @@
+#include "core/NativeData.h"
+
+#include "TextFormats.h"
+#include "core/DocumentOps.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <gtest/gtest.h>
+
+using namespace textcore;
+
+namespace {
+
+QByteArray png()
+{
+    QImage img(8, 6, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return bytes;
+}
+
+// A document with every feature the data carries.
+void fill(QTextDocument &doc)
+{
+    QTextCursor c(&doc);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bold.setFontPointSize(14);
+    bold.setFontFamilies({QStringLiteral("Arial")});
+    bold.setForeground(QColor(0x12, 0x34, 0x56));
+    c.insertText(QStringLiteral("Title"), bold);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    centred.setLeftMargin(20);
+    centred.setTabPositions({QTextOption::Tab(48, QTextOption::RightTab)});
+    c.setBlockFormat(centred);
+    insertPlainText(c, QStringLiteral("\r\nplain caf\u00e9 \u20ac\fnext page "));
+    insertField(c, QStringLiteral("field one"), QTextCharFormat());
+    insertPlainText(c, QStringLiteral(" "));
+    insertField(c, QString(), QTextCharFormat());
+    insertPlainText(c, QStringLiteral("\r\n"));
+    QTextTable *t = insertTable(c, 3, 3, 70);
+    t->mergeCells(0, 0, 1, 2);
+    setCellText(t, 0, 0, QStringLiteral("merged"));
+    setCellText(t, 2, 2, QStringLiteral("last\r\ncell"));
+    c.insertImage(addPicture(&doc, png(), 8, 6));
+    c.insertImage(addPicture(&doc, QByteArray("not a picture"), 30, 20));
+    c.insertText(QStringLiteral(" end"));
+}
+
+} // namespace
+
+TEST(NativeData, ReadsBackExactlyWhatItWrote)
+{
+    QTextDocument doc;
+    fill(doc);
+    const QByteArray data = writeNativeData(&doc);
+    QTextDocument back;
+    QString error;
+    ASSERT_TRUE(readNativeData(data, &back, &error)) << qPrintable(error);
+    EXPECT_EQ(writeNativeData(&back), data);
+    EXPECT_EQ(plainText(&back), plainText(&doc));
+    EXPECT_EQ(back.blockCount(), doc.blockCount());
+    const QList<FieldRange> f = fields(&back);
+    ASSERT_EQ(f.size(), 2);
+    EXPECT_EQ(f[0].number, 1);
+    EXPECT_EQ(fieldText(&back, f[0]), QStringLiteral("field one"));
+    EXPECT_EQ(f[1].number, 2);
+    EXPECT_EQ(fieldText(&back, f[1]), QString());
+    EXPECT_EQ(nextFieldNumber(&back), 3);
+    QTextTable *t = findTable(&back, 70);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->cellAt(0, 1).columnSpan(), 2);
+    EXPECT_EQ(cellText(t, 2, 2), QStringLiteral("last\r\ncell"));
+    QTextBlock first = back.begin();
+    EXPECT_EQ(first.blockFormat().alignment(), Qt::AlignHCenter);
+    EXPECT_EQ(first.blockFormat().tabPositions().value(0).position, 48);
+    EXPECT_EQ(first.begin().fragment().charFormat().foreground().color(), QColor(0x12, 0x34, 0x56));
+    EXPECT_TRUE(back.findBlockByNumber(2).blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+    int pictures = 0, placeholders = 0;
+    for (QTextBlock b = back.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) {
+                ++pictures;
+                const QTextImageFormat img = it.fragment().charFormat().toImageFormat();
+                placeholders += img.boolProperty(textfmt::ImagePlaceholder);
+                EXPECT_FALSE(back.resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>().isNull());
+            }
+    EXPECT_EQ(pictures, 2);
+    EXPECT_EQ(placeholders, 1);
+}
+
+TEST(NativeData, SavesAtAnOffsetKeepingTheBytesBefore)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.txm"));
+    QByteArray header(30, '\0');
+    for (int i = 0; i < 30; ++i)
+        header[i] = char(i * 7 + 1);
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(header);
+        f.write(QByteArray(100000, 'x')); // a longer old document
+    }
+    QTextDocument doc;
+    fill(doc);
+    QString error;
+    ASSERT_TRUE(saveNativeFile(path, 30, &doc, &error)) << qPrintable(error);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray all = f.readAll();
+    EXPECT_EQ(all.left(30), header);
+    EXPECT_EQ(all.mid(30), writeNativeData(&doc)); // nothing stale after the data
+    QTextDocument back;
+    ASSERT_TRUE(loadNativeFile(path, 30, &back, &error)) << qPrintable(error);
+    EXPECT_EQ(plainText(&back), plainText(&doc));
+    EXPECT_FALSE(loadNativeFile(path, 0, &back, &error)); // the header is not document data
+    EXPECT_FALSE(loadNativeFile(path, all.size() + 1, &back, &error));
+    EXPECT_FALSE(saveNativeFile(dir.filePath(QStringLiteral("no/such/folder/x.txm")), 30, &doc, &error));
+    EXPECT_FALSE(error.isEmpty());
+    // a new file gets zero bytes before the offset
+    const QString fresh = dir.filePath(QStringLiteral("new.txm"));
+    ASSERT_TRUE(saveNativeFile(fresh, 4, &doc, &error));
+    QFile nf(fresh);
+    nf.open(QIODevice::ReadOnly);
+    EXPECT_EQ(nf.read(4), QByteArray(4, '\0'));
+}
+
+TEST(NativeData, CorruptOrTruncatedDataFailsAndChangesNothing)
+{
+    QTextDocument doc;
+    fill(doc);
+    const QByteArray data = writeNativeData(&doc);
+    QTextDocument target;
+    QTextCursor(&target).insertText(QStringLiteral("keep me"));
+    QString error;
+    for (int n = 0; n < data.size(); n += (n < 200 ? 1 : 37)) {
+        EXPECT_FALSE(readNativeData(data.left(n), &target, &error)) << n;
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_EQ(target.toPlainText(), QStringLiteral("keep me"));
+    // flipped bytes: either a clean failure or a document, never a crash
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio=false"));
+    QRandomGenerator rng(1234);
+    for (int i = 0; i < 2000; ++i) {
+        QByteArray bad = data;
+        for (int k = 0; k < 4; ++k)
+            bad[rng.bounded(int(bad.size()))] = char(rng.bounded(256));
+        QTextDocument d;
+        readNativeData(bad, &d, &error);
+    }
+    EXPECT_FALSE(readNativeData(QByteArray("TXND\x02\0\0\0", 8), &target, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("version")));
+    // the committed corpus of malformed files: each one fails cleanly
+    const QDir corpus(qEnvironmentVariable("TESSARO_SOURCE_DIR") + QStringLiteral("/fuzz/native/corpus"));
+    for (const QString &name : corpus.entryList(QStringList{QStringLiteral("bad-*")}, QDir::Files)) {
+        QFile f(corpus.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(readNativeData(f.readAll(), &target, &error)) << qPrintable(name);
+    }
+    EXPECT_EQ(target.toPlainText(), QStringLiteral("keep me"));
+}
+
+TEST(NativeData, InsertKeepsTheSurroundingText)
+{
+    QTextDocument src;
+    QTextCursor(&src).insertText(QStringLiteral("middle"));
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("[]"));
+    c.setPosition(1);
+    ASSERT_TRUE(insertNativeData(writeNativeData(&src), c));
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("[middle]"));
+    EXPECT_EQ(c.position(), 7);
+}
