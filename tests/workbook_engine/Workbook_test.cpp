@@ -23,6 +23,10 @@ TEST(Workbook, SheetsByNameAndPosition)
     Sheet *d = book.addSheet(QStringLiteral("SHEET9"));
     EXPECT_NE(d->name().toLower(), QStringLiteral("sheet9"));
     EXPECT_FALSE(book.addSheet()->name().isEmpty());
+    EXPECT_FALSE(d->setName(QStringLiteral("front")));
+    EXPECT_FALSE(d->setName(QString()));
+    EXPECT_TRUE(d->setName(QStringLiteral("Renamed")));
+    EXPECT_EQ(book.sheetByName(u"RENAMED"), d);
 }
 
 TEST(Workbook, TypedInput)
@@ -46,6 +50,8 @@ TEST(Workbook, TypedInput)
         {"#DIV/0!", Value::error(ErrorKind::Div0)},
         {"Ventes", Value::text(QStringLiteral("Ventes"))},
         {"=", Value::text(QStringLiteral("="))},
+        {"'0123", Value::text(QStringLiteral("0123"))},
+        {"'=1+1", Value::text(QStringLiteral("=1+1"))},
         {"", Value()},
     };
     Workbook book;

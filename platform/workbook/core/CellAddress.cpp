@@ -8,7 +8,9 @@ int columnFromName(QStringView letters)
         return 0;
     int col = 0;
     for (QChar ch : letters) {
-        const char16_t u = ch.toUpper().unicode();
+        char16_t u = ch.unicode();
+        if (u >= 'a' && u <= 'z')
+            u = char16_t(u - 'a' + 'A');
         if (u < 'A' || u > 'Z')
             return 0;
         col = col * 26 + (u - 'A' + 1);

@@ -128,7 +128,6 @@ LexToken FormulaLexer::next()
         t.kind = k;
         t.length = end - t.start;
         m_pos = end;
-        return t;
     };
 
     // References, with or without a sheet prefix.
@@ -156,11 +155,11 @@ LexToken FormulaLexer::next()
                         p = q;
                     }
                 }
-                return finish(LexToken::Ref, p);
+                { finish(LexToken::Ref, p); return t; }
             }
             if (hasSheet) {
                 // A sheet prefix not followed by a cell: nothing we can read.
-                return finish(LexToken::Invalid, p);
+                { finish(LexToken::Invalid, p); return t; }
             }
         }
     }
@@ -189,30 +188,30 @@ LexToken FormulaLexer::next()
             }
         }
         if (s.size() > 400)
-            return finish(LexToken::Invalid, i);
+            { finish(LexToken::Invalid, i); return t; }
         t.num = std::strtod(s.c_str(), nullptr);
-        return finish(LexToken::Number, i);
+        { finish(LexToken::Number, i); return t; }
     }
 
     if (isIdentChar(c)) {
         qsizetype i = m_pos;
         while (i < n && isIdentChar(m_s[i]))
             ++i;
-        t.text = m_s.mid(m_pos, i - m_pos).toString();
+        t.name = m_s.mid(m_pos, i - m_pos);
         qsizetype j = i;
         while (j < n && m_s[j] == u' ')
             ++j;
         if (j < n && m_s[j] == u'(')
-            return finish(LexToken::Func, j + 1);
-        if (t.text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) {
+            { finish(LexToken::Func, j + 1); return t; }
+        if (t.name.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) {
             t.num = 1;
-            return finish(LexToken::Bool, i);
+            { finish(LexToken::Bool, i); return t; }
         }
-        if (t.text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
+        if (t.name.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
             t.num = 0;
-            return finish(LexToken::Bool, i);
+            { finish(LexToken::Bool, i); return t; }
         }
-        return finish(LexToken::Name, i);
+        { finish(LexToken::Name, i); return t; }
     }
 
     if (c == u'"') {
@@ -220,7 +219,7 @@ LexToken FormulaLexer::next()
         QString s;
         while (true) {
             if (i >= n)
-                return finish(LexToken::Invalid, n);
+                { finish(LexToken::Invalid, n); return t; }
             if (m_s[i] == u'"') {
                 if (i + 1 < n && m_s[i + 1] == u'"') {
                     s += u'"';
@@ -233,7 +232,7 @@ LexToken FormulaLexer::next()
             s += m_s[i++];
         }
         t.text = s;
-        return finish(LexToken::String, i);
+        { finish(LexToken::String, i); return t; }
     }
 
     if (c == u'#') {
@@ -242,37 +241,37 @@ LexToken FormulaLexer::next()
             const QLatin1StringView ev(e);
             if (m_s.mid(m_pos).startsWith(ev, Qt::CaseInsensitive)) {
                 t.err = *errorFromText(QString(ev));
-                return finish(LexToken::Error, m_pos + ev.size());
+                { finish(LexToken::Error, m_pos + ev.size()); return t; }
             }
         }
-        return finish(LexToken::Invalid, m_pos + 1);
+        { finish(LexToken::Invalid, m_pos + 1); return t; }
     }
 
     switch (c.unicode()) {
-    case '(': return finish(LexToken::LParen, m_pos + 1);
-    case ')': return finish(LexToken::RParen, m_pos + 1);
+    case '(': { finish(LexToken::LParen, m_pos + 1); return t; }
+    case ')': { finish(LexToken::RParen, m_pos + 1); return t; }
     case ',':
-    case ';': return finish(LexToken::Sep, m_pos + 1);
+    case ';': { finish(LexToken::Sep, m_pos + 1); return t; }
     case '+': case '-': case '*': case '/': case '^': case '&': case '=': case '%':
         t.op = char(c.unicode());
-        return finish(LexToken::Op, m_pos + 1);
+        { finish(LexToken::Op, m_pos + 1); return t; }
     case '<':
         if (m_pos + 1 < n && (m_s[m_pos + 1] == u'=' || m_s[m_pos + 1] == u'>')) {
             t.op = m_s[m_pos + 1] == u'=' ? 'l' : 'n';
-            return finish(LexToken::Op, m_pos + 2);
+            { finish(LexToken::Op, m_pos + 2); return t; }
         }
         t.op = '<';
-        return finish(LexToken::Op, m_pos + 1);
+        { finish(LexToken::Op, m_pos + 1); return t; }
     case '>':
         if (m_pos + 1 < n && m_s[m_pos + 1] == u'=') {
             t.op = 'g';
-            return finish(LexToken::Op, m_pos + 2);
+            { finish(LexToken::Op, m_pos + 2); return t; }
         }
         t.op = '>';
-        return finish(LexToken::Op, m_pos + 1);
+        { finish(LexToken::Op, m_pos + 1); return t; }
     default: break;
     }
-    return finish(LexToken::Invalid, m_pos + 1);
+    { finish(LexToken::Invalid, m_pos + 1); return t; }
 }
 
 } // namespace wb

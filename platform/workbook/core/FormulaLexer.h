@@ -20,7 +20,8 @@ struct LexToken {
     qsizetype start = 0, length = 0; // span in the source text
     double num = 0;                  // Number; Bool 0/1
     ErrorKind err = ErrorKind::Null; // Error
-    QString text;                    // String contents, Func/Name name
+    QString text;                    // String contents
+    QStringView name;                // Func/Name: the name as written (a view of the source)
     char op = 0; // Op: + - * / ^ & = % <, >, and 'l' for <=, 'g' for >=, 'n' for <>
     // Ref
     bool hasSheet = false;

@@ -6,7 +6,6 @@
 #include "Formula.h"
 #include "FormulaLexer.h"
 
-#include <QHash>
 
 namespace wb {
 
@@ -71,7 +70,7 @@ Op binaryOp(char c)
 
 class Compiler {
 public:
-    explicit Compiler(Formula &f) : m_f(f) {}
+    Compiler(Formula &f, std::vector<StackEntry> &ops) : m_f(f), m_ops(ops) { m_ops.clear(); }
 
     bool run(QStringView text)
     {
@@ -97,7 +96,7 @@ public:
                     break;
                 case LexToken::LParen: m_ops.push_back({StackKind::Paren}); break;
                 case LexToken::Func: {
-                    const Fn fn = functionFromName(t.text);
+                    const Fn fn = functionFromName(t.name);
                     m_ops.push_back({StackKind::Function, Op::Func, fn, 0});
                     m_justOpened = true;
                     continue; // keep m_justOpened for the next token
@@ -255,7 +254,7 @@ private:
     }
 
     Formula &m_f;
-    std::vector<StackEntry> m_ops;
+    std::vector<StackEntry> &m_ops;
     int m_depth = 0; // values the code leaves on the evaluation stack
     bool m_justOpened = false;
 };
@@ -264,18 +263,10 @@ private:
 
 Fn functionFromName(QStringView name)
 {
-    static const QHash<QString, Fn> table = [] {
-        QHash<QString, Fn> h;
-        for (const FnInfo &i : kFunctions)
-            h.insert(QString::fromLatin1(i.name), i.fn);
-        return h;
-    }();
-    if (name.size() > 16)
-        return Fn::Unknown;
-    char16_t buf[16];
-    for (qsizetype i = 0; i < name.size(); ++i)
-        buf[i] = name[i].toUpper().unicode();
-    return table.value(QStringView(buf, name.size()).toString(), Fn::Unknown);
+    for (const FnInfo &i : kFunctions)
+        if (name.compare(QLatin1StringView(i.name), Qt::CaseInsensitive) == 0)
+            return i.fn;
+    return Fn::Unknown;
 }
 
 void compileFormula(const QString &text, Formula &out)
@@ -286,7 +277,8 @@ void compileFormula(const QString &text, Formula &out)
     if (body.startsWith(u'='))
         body = body.mid(1);
     out.code.reserve(size_t(body.size() / 2 + 1));
-    Compiler c(out);
+    thread_local std::vector<StackEntry> ops; // kept between formulas: no allocation per parse
+    Compiler c(out, ops);
     if (!c.run(body)) {
         out.code.clear();
         out.strings.clear();

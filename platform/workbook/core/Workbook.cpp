@@ -37,12 +37,18 @@ Sheet::Sheet(Workbook *book, const QString &name)
 
 Sheet::~Sheet() = default;
 
-void Sheet::setName(const QString &name)
+bool Sheet::setName(const QString &name)
 {
-    if (name.isEmpty() || name == m_name)
-        return;
+    if (name.isEmpty())
+        return false;
+    if (name == m_name)
+        return true;
+    const Sheet *other = m_book->sheetByName(name);
+    if (other && other != this)
+        return false;
     m_name = name;
     m_book->m_engine->structureChanged();
+    return true;
 }
 
 int Sheet::index() const
@@ -103,6 +109,10 @@ void Sheet::setInput(int row, int col, const QString &typed)
         return;
     if (typed.size() > 1 && typed.startsWith(u'=')) {
         setFormula(row, col, typed);
+        return;
+    }
+    if (typed.startsWith(u'\'')) {
+        setValue(row, col, typed.size() > 1 ? Value::text(typed.mid(1)) : Value());
         return;
     }
     const Cell *c = findCell(row, col);

@@ -62,7 +62,8 @@ public:
     Workbook &workbook() const { return *m_book; }
     const QString &name() const { return m_name; }
     // Sheet names are matched without regard to case; renaming does not rewrite formula texts.
-    void setName(const QString &name);
+    // False (and no change) for an empty name or one another sheet has.
+    bool setName(const QString &name);
     int index() const; // position in the workbook, from 0
 
     // --- reading (cached results; see the calculation contract above)
@@ -76,8 +77,9 @@ public:
     // --- editing (rows/columns outside 1..MaxRows / 1..MaxColumns are ignored)
     // As a user types into a cell: "" empties the value (the style stays); "=..." sets a
     // formula; a number ("12", "-1.5", "1,250.75", "1e3", "12%") a number; TRUE/FALSE a
-    // boolean; an error text such as "#N/A" that error; anything else text. A cell whose number
-    // format is "@" keeps what was typed as text. Typing over a formula replaces it.
+    // boolean; an error text such as "#N/A" that error; anything else text. A leading
+    // apostrophe ("'0123") keeps the rest as text, and so does a cell whose number format is
+    // "@". Typing over a formula replaces it.
     void setInput(int row, int col, const QString &typed);
     void setValue(int row, int col, const Value &v);      // replaces any formula
     void setFormula(int row, int col, const QString &f);  // with or without the leading '='
