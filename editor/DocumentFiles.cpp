@@ -27,6 +27,17 @@ QString setImageViewFolder(const QString &path, TextControl &control)
     return folder;
 }
 
+namespace {
+
+// One change of the whole page, so that a long document is laid out again once, not six times.
+void setPage(TextControl &control, const textcore::PageSetup &page)
+{
+    if (!(control.pageSetup() == page))
+        control.setPageSetup(page);
+}
+
+} // namespace
+
 DocumentFileResult loadDocumentFile(TextControl &control, const QString &path, int format)
 {
     DocumentFileResult result;
@@ -53,12 +64,14 @@ DocumentFileResult loadDocumentFile(TextControl &control, const QString &path, i
         // The header decides the page, whatever the control's own data carried.
         if (header.dataOffset == NativeHeaderSize)
             pageSetupRecord() = header.page;
-        control.setPageMarginL(header.page.MarginLeft);
-        control.setPageMarginT(header.page.MarginTop);
-        control.setPageMarginR(header.page.MarginRight);
-        control.setPageMarginB(header.page.MarginBottom);
-        control.setPageWidth(header.page.PageWidth);
-        control.setPageHeight(header.page.PageHeight);
+        textcore::PageSetup page;
+        page.left = header.page.MarginLeft;
+        page.top = header.page.MarginTop;
+        page.right = header.page.MarginRight;
+        page.bottom = header.page.MarginBottom;
+        page.width = header.page.PageWidth;
+        page.height = header.page.PageHeight;
+        setPage(control, page);
         result.ok = true;
         return result;
     }
@@ -75,19 +88,13 @@ DocumentFileResult loadDocumentFile(TextControl &control, const QString &path, i
         result.message = msg::CantLoad + path;
         return result;
     }
-    for (int i = 0; i <= 5; ++i) {
-        const int value = control.LoadSaveAttribute(i);
-        if (value <= 0)
-            continue; // the file gave none: the window's default page stays
-        switch (i) {
-        case 0: control.setPageWidth(value); break;
-        case 1: control.setPageHeight(value); break;
-        case 2: control.setPageMarginL(value); break;
-        case 3: control.setPageMarginT(value); break;
-        case 4: control.setPageMarginR(value); break;
-        case 5: control.setPageMarginB(value); break;
-        }
-    }
+    // Values the file does not give (0 or less) leave the window's default page in place.
+    textcore::PageSetup page = control.pageSetup();
+    int *fields[6] = {&page.width, &page.height, &page.left, &page.top, &page.right, &page.bottom};
+    for (int i = 0; i <= 5; ++i)
+        if (const int value = control.LoadSaveAttribute(i); value > 0)
+            *fields[i] = value;
+    setPage(control, page);
     result.ok = true;
     return result;
 }
