@@ -13,7 +13,7 @@ TEST(PromoterTemplate, ThreeSheetsLaidOutForTheCellsTheCompileReads)
     // identity beside its labels; the values (column 2) start empty
     for (int row = 2; row <= 9; ++row) {
         EXPECT_FALSE(t.text(1, row, 1).isEmpty()) << row;
-        EXPECT_EQ(t.text(1, row, 2), "") << row;
+        EXPECT_EQ(t.plain(1, "B" + QString::number(row)), "") << row;
     }
     // heads of the education and work-experience tables, six empty rows under each
     for (int c = 1; c <= 3; ++c) {
@@ -59,13 +59,13 @@ TEST(PromoterTemplate, TypedEntriesReadBackAsTheCompilePresentsThem)
     t.type(1, "B5", "1970-03-05");
     t.type(1, "B7", "0612345678");
     t.type(1, "B9", "marie@example.com");
-    EXPECT_EQ(t.text(1, "B2"), "Marie Tremblay");
-    EXPECT_EQ(t.text(1, "B4"), "01234");
-    EXPECT_EQ(t.text(1, "B5"), "1970-03-05");
-    EXPECT_EQ(t.text(1, "B7"), "0612345678");
-    EXPECT_EQ(t.text(1, "B9"), "marie@example.com");
+    EXPECT_EQ(t.plain(1, "B2"), "Marie Tremblay");
+    EXPECT_EQ(t.plain(1, "B4"), "01234");
+    EXPECT_EQ(t.plain(1, "B5"), "1970-03-05");
+    EXPECT_EQ(t.plain(1, "B7"), "0612345678");
+    EXPECT_EQ(t.plain(1, "B9"), "marie@example.com");
     t.type(1, "A14", "1992");
-    EXPECT_EQ(t.text(1, "A14"), "1992");
+    EXPECT_EQ(t.plain(1, "A14"), "1992");
     // amounts and totals
     t.type(2, "B2", "12500");
     t.type(2, "B5", "180000.5");
@@ -106,7 +106,7 @@ TEST(MarketTemplate, ThreeSheetsLaidOutForTheCellsTheCompileReads)
         EXPECT_EQ(t.text(3, row, 1), "") << row;
     EXPECT_FALSE(t.text(3, "A17").isEmpty()); // the advantages' heading, not read
     t.type(2, "B4", "0.5");
-    EXPECT_EQ(t.text(2, "B4"), "0.5"); // answers stay as typed
+    EXPECT_EQ(t.plain(2, "B4"), "0.5"); // answers stay as typed
     t.type(3, "A18", "Livraison en 24 h");
-    EXPECT_EQ(t.text(3, "A18"), "Livraison en 24 h");
+    EXPECT_EQ(t.plain(3, "A18"), "Livraison en 24 h");
 }

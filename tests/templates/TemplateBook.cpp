@@ -39,17 +39,10 @@ static wb::CellPos pos(const QString &a1)
 
 QString formattedText(const wb::Sheet &sheet, int row, int col)
 {
-    const wb::Value v = sheet.value(row, col);
-    const wb::NumberFormat &f = wb::NumberFormat::get(sheet.style(row, col).numberFormat);
-    switch (v.type()) {
-    case wb::Value::Type::Empty: return QString();
-    case wb::Value::Type::Number: return f.formatNumber(v.number());
-    case wb::Value::Type::Text: return f.formatText(v.text());
-    case wb::Value::Type::Boolean: return v.boolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case wb::Value::Type::Error: return wb::errorText(v.error());
-    }
-    return QString();
+    return wb::cellFormattedText(sheet, row, col);
 }
+
+QString plainText(const wb::Sheet &sheet, int row, int col) { return wb::cellText(sheet, row, col); }
 
 QString TemplateBook::text(int s, const QString &a1) const
 {
@@ -58,6 +51,12 @@ QString TemplateBook::text(int s, const QString &a1) const
 }
 
 QString TemplateBook::text(int s, int row, int col) const { return formattedText(sheet(s), row, col); }
+
+QString TemplateBook::plain(int s, const QString &a1) const
+{
+    const auto p = pos(a1);
+    return plainText(sheet(s), p.row, p.col);
+}
 
 double TemplateBook::number(int s, const QString &a1) const
 {

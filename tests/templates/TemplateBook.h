@@ -24,6 +24,8 @@ public:
     // cellFormattedText: the value as its number format shows it.
     QString text(int sheet, const QString &a1) const;
     QString text(int sheet, int row, int col) const;
+    // cellText: the cell's text, as the compile reads the promoter and market workbooks.
+    QString plain(int sheet, const QString &a1) const;
     double number(int sheet, const QString &a1) const; // the value; NaN unless a number
     // Types into a cell as a user does, then recalculates.
     void type(int sheet, const QString &a1, const QString &typed);
@@ -36,7 +38,8 @@ private:
     std::unique_ptr<wb::Workbook> m_book;
 };
 
-// The display text of a cell in its number format (the control's cellFormattedText).
+// The control's two cell readers, through the workbook library.
 QString formattedText(const wb::Sheet &sheet, int row, int col);
+QString plainText(const wb::Sheet &sheet, int row, int col);
 
 } // namespace templates
