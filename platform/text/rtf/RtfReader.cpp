@@ -40,6 +40,23 @@ struct CharProps {
     bool operator==(const CharProps &) const = default;
 };
 
+struct CharKey {
+    CharProps props;
+    int field = 0;
+    bool operator==(const CharKey &) const = default;
+};
+
+struct CharKeyHash {
+    std::size_t operator()(const CharKey &k) const noexcept
+    {
+        const CharProps &p = k.props;
+        std::size_t h = std::size_t(p.font) * 1000003u ^ std::size_t(p.halfPoints) * 10007u
+                        ^ std::size_t(p.fg) * 101u ^ std::size_t(p.bg) * 7919u ^ std::size_t(k.field) * 65599u;
+        h ^= (p.vpos + 1) | p.bold << 2 | p.italic << 3 | p.underline << 4 | p.strike << 5 | p.hidden << 6;
+        return h;
+    }
+};
+
 struct ParaProps {
     int align = 0; // 0 left, 1 centre, 2 right, 3 justify
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0;
@@ -48,6 +65,7 @@ struct ParaProps {
     bool pageBB = false;
     bool intbl = false;
     int itap = 1;
+    bool operator==(const ParaProps &) const = default;
 };
 
 struct State {
@@ -93,6 +111,11 @@ struct Pict {
     QByteArray data;
     int pendingNibble = -1;
 };
+
+// Lengths beyond any page (22 inches and more) are clamped so that sums stay in range.
+constexpr int kMaxLength = 31680 * 4;
+int clampLength(int twips) { return std::clamp(twips, -kMaxLength, kMaxLength); }
+int pageLength(int twips) { return std::clamp(twips, 0, kMaxLength); }
 
 int fcharsetCodepage(int charset)
 {
@@ -152,8 +175,7 @@ public:
         }
         if (pendingPar_) {
             if (!opts_.wholeDocument) {
-                cur_.insertBlock();
-                blockIsNew_ = true;
+                newBlock();
                 finishParagraph(false);
             }
             pendingPar_ = false;
@@ -418,13 +440,13 @@ public:
         case Kw::Cb: case Kw::Chcbpat: case Kw::Highlight: s.chr.bg = std::max(0, v); break;
         case Kw::Up: s.chr.vpos = (has && v == 0) ? 0 : 1; break;
         case Kw::Dn: s.chr.vpos = (has && v == 0) ? 0 : -1; break;
-        case Kw::Li: case Kw::Lin: s.para.li = v; break;
-        case Kw::Ri: case Kw::Rin: s.para.ri = v; break;
-        case Kw::Fi: s.para.fi = v; break;
-        case Kw::Sb: s.para.sb = v; break;
-        case Kw::Sa: s.para.sa = v; break;
+        case Kw::Li: case Kw::Lin: s.para.li = clampLength(v); break;
+        case Kw::Ri: case Kw::Rin: s.para.ri = clampLength(v); break;
+        case Kw::Fi: s.para.fi = clampLength(v); break;
+        case Kw::Sb: s.para.sb = clampLength(v); break;
+        case Kw::Sa: s.para.sa = clampLength(v); break;
         case Kw::Tx: case Kw::Tb: {
-            QTextOption::Tab tab(twipsToUnits(std::max(0, v)), s.para.nextTabType);
+            QTextOption::Tab tab(twipsToUnits(std::clamp(v, 0, kMaxLength)), s.para.nextTabType);
             s.para.tabs.append(tab);
             s.para.nextTabType = QTextOption::LeftTab;
             break;
@@ -435,30 +457,30 @@ public:
             s.para.itap = std::clamp(v, 0, 32);
             if (v == 0) s.para.intbl = false;
             break;
-        case Kw::Paperw: page_.width = std::max(0, v); break;
-        case Kw::Paperh: page_.height = std::max(0, v); break;
-        case Kw::Margl: page_.marginLeft = std::max(0, v); break;
-        case Kw::Margr: page_.marginRight = std::max(0, v); break;
-        case Kw::Margt: page_.marginTop = std::max(0, v); break;
-        case Kw::Margb: page_.marginBottom = std::max(0, v); break;
+        case Kw::Paperw: page_.width = pageLength(v); break;
+        case Kw::Paperh: page_.height = pageLength(v); break;
+        case Kw::Margl: page_.marginLeft = pageLength(v); break;
+        case Kw::Margr: page_.marginRight = pageLength(v); break;
+        case Kw::Margt: page_.marginTop = pageLength(v); break;
+        case Kw::Margb: page_.marginBottom = pageLength(v); break;
         // Section values stand in for document ones the file does not give.
-        case Kw::Pgwsxn: if (!sectPage_.width) sectPage_.width = std::max(0, v); break;
-        case Kw::Pghsxn: if (!sectPage_.height) sectPage_.height = std::max(0, v); break;
-        case Kw::Marglsxn: if (!sectPage_.marginLeft) sectPage_.marginLeft = std::max(0, v); break;
-        case Kw::Margrsxn: if (!sectPage_.marginRight) sectPage_.marginRight = std::max(0, v); break;
-        case Kw::Margtsxn: if (!sectPage_.marginTop) sectPage_.marginTop = std::max(0, v); break;
-        case Kw::Margbsxn: if (!sectPage_.marginBottom) sectPage_.marginBottom = std::max(0, v); break;
+        case Kw::Pgwsxn: if (!sectPage_.width) sectPage_.width = pageLength(v); break;
+        case Kw::Pghsxn: if (!sectPage_.height) sectPage_.height = pageLength(v); break;
+        case Kw::Marglsxn: if (!sectPage_.marginLeft) sectPage_.marginLeft = pageLength(v); break;
+        case Kw::Margrsxn: if (!sectPage_.marginRight) sectPage_.marginRight = pageLength(v); break;
+        case Kw::Margtsxn: if (!sectPage_.marginTop) sectPage_.marginTop = pageLength(v); break;
+        case Kw::Margbsxn: if (!sectPage_.marginBottom) sectPage_.marginBottom = pageLength(v); break;
         case Kw::Cellx: {
             RowDef &d = rowDef();
             if (d.cells.size() < 1000)
-                d.cells.push_back(CellDef{v, d.pendingBorder});
+                d.cells.push_back(CellDef{clampLength(v), d.pendingBorder});
             if (d.pendingBorder) d.border = true;
             d.pendingBorder = false;
             borderTarget_ = 0;
             break;
         }
         case Kw::Trgaph: rowDef().gaph = std::max(0, v); break;
-        case Kw::Trleft: rowDef().left = v; break;
+        case Kw::Trleft: rowDef().left = clampLength(v); break;
         case Kw::U: {
             flushBytes();
             const int code = v < 0 ? v + 65536 : v;
@@ -541,6 +563,7 @@ public:
             for (char c : bytes) {
                 if (c == ';') {
                     colors_.push_back(colorEntryUsed_ ? QColor(red_, green_, blue_) : QColor());
+                    charFormats_.clear();
                     colorEntryUsed_ = false;
                     red_ = green_ = blue_ = 0;
                 }
@@ -697,10 +720,12 @@ private:
         textBuf_.clear();
     }
 
-    QTextCharFormat charFormat(const CharProps &p, int field)
+    const QTextCharFormat &charFormat(const CharProps &p, int field)
     {
-        if (haveCachedFormat_ && cachedProps_ == p && cachedField_ == field)
-            return cachedFormat_;
+        const CharKey key{p, field};
+        auto hit = charFormats_.find(key);
+        if (hit != charFormats_.end())
+            return hit->second;
         QTextCharFormat f;
         auto it = fonts_.find(p.font);
         if (it != fonts_.end() && !it->second.name.isEmpty())
@@ -718,17 +743,17 @@ private:
         else if (p.vpos < 0) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
         if (field > 0)
             f.setProperty(textfmt::FieldNumber, field);
-        cachedProps_ = p;
-        cachedField_ = field;
-        cachedFormat_ = f;
-        haveCachedFormat_ = true;
-        return f;
+        if (charFormats_.size() > 4096)
+            charFormats_.clear();
+        return charFormats_.emplace(key, f).first->second;
     }
 
     // ---- paragraphs ----------------------------------------------------------------------
 
-    QTextBlockFormat blockFormat(const ParaProps &p, bool pageBreak) const
+    const QTextBlockFormat &blockFormat(const ParaProps &p, bool pageBreak)
     {
+        if (haveLastBlockFormat_ && lastParaBreak_ == pageBreak && lastPara_ == p)
+            return lastBlockFormat_;
         QTextBlockFormat f;
         static constexpr Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight,
                                                    Qt::AlignJustify};
@@ -741,7 +766,11 @@ private:
         if (!p.tabs.isEmpty()) f.setTabPositions(p.tabs);
         if (pageBreak || p.pageBB)
             f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        return f;
+        lastPara_ = p;
+        lastParaBreak_ = pageBreak;
+        lastBlockFormat_ = f;
+        haveLastBlockFormat_ = true;
+        return lastBlockFormat_;
     }
 
     // Gives the paragraph at the cursor its RTF format when the RTF owns it: the paragraph was
@@ -753,8 +782,13 @@ private:
         if (!(blockIsNew_ || terminated || pageBreakNext_))
             return;
         const bool inCell = !tables_.empty();
-        cur_.setBlockFormat(blockFormat(st().para, pageBreakNext_ && !inCell));
-        cur_.setBlockCharFormat(charFormat(st().chr, 0));
+        const QTextBlockFormat bf = blockFormat(st().para, pageBreakNext_ && !inCell);
+        if (!(appliedValid_ && appliedBlock_ == bf))
+            cur_.setBlockFormat(bf);
+        const QTextCharFormat &cf = charFormat(st().chr, 0);
+        if (!(appliedValid_ && appliedChar_ == cf))
+            cur_.setBlockCharFormat(cf);
+        appliedValid_ = false;
         pageBreakNext_ = false;
     }
 
@@ -783,6 +817,19 @@ private:
         pageBreakNext_ = true;
     }
 
+    // Opens the next paragraph with the formats in effect now, which are usually the ones it
+    // ends with.
+    void newBlock()
+    {
+        const QTextBlockFormat bf = blockFormat(st().para, pageBreakNext_ && tables_.empty());
+        const QTextCharFormat cf = charFormat(st().chr, 0);
+        cur_.insertBlock(bf, cf);
+        appliedBlock_ = bf;
+        appliedChar_ = cf;
+        appliedValid_ = true;
+        blockIsNew_ = true;
+    }
+
     int wantedLevel() const
     {
         const ParaProps &p = states_.back().para;
@@ -800,10 +847,8 @@ private:
         }
         if (pendingPar_) {
             pendingPar_ = false;
-            if (tables_.size() >= want) {
-                cur_.insertBlock();
-                blockIsNew_ = true;
-            }
+            if (tables_.size() >= want)
+                newBlock();
         }
         while (tables_.size() < want)
             openTable();
@@ -851,6 +896,7 @@ private:
         const int cols = std::max<int>(1, static_cast<int>(d.cells.size()));
         TableCtx t;
         t.table = cur_.insertTable(1, cols, tableFormat(d));
+        appliedValid_ = false;
         t.placedRow = 0;
         t.placedCol = 0;
         tables_.push_back(t);
@@ -875,6 +921,7 @@ private:
         }
         if (t.placedRow != t.row || t.placedCol != t.col) {
             cur_.setPosition(t.table->cellAt(t.row, t.col).firstPosition());
+            appliedValid_ = false;
             t.placedRow = t.row;
             t.placedCol = t.col;
             blockIsNew_ = true;
@@ -888,6 +935,7 @@ private:
         QTextTable *t = tables_.back().table;
         tables_.pop_back();
         cur_.setPosition(t->lastPosition() + 1);
+        appliedValid_ = false;
         blockIsNew_ = true;
     }
 
@@ -968,6 +1016,7 @@ private:
         f.codepage = fontDefCp_;
         f.name = decoder_.decode(fontDefCp_ ? fontDefCp_ : docCodepage_, fontDefBytes_).trimmed();
         fonts_[fontDef_] = f;
+        charFormats_.clear();
         fontDefBytes_.clear();
         fontDefOpen_ = false;
     }
@@ -1007,8 +1056,8 @@ private:
         // Display size: the goal size in twips, scaled; else the picture's own pixels.
         double w = 0, h = 0;
         if (pict_.goalw > 0 && pict_.goalh > 0) {
-            w = twipsToUnits(pict_.goalw * std::clamp(pict_.scalex, 1, 1000) / 100.0);
-            h = twipsToUnits(pict_.goalh * std::clamp(pict_.scaley, 1, 1000) / 100.0);
+            w = twipsToUnits(double(pict_.goalw) * std::clamp(pict_.scalex, 1, 1000) / 100.0);
+            h = twipsToUnits(double(pict_.goalh) * std::clamp(pict_.scaley, 1, 1000) / 100.0);
         } else if (!img.isNull()) {
             w = img.width();
             h = img.height();
@@ -1065,10 +1114,18 @@ private:
     int bufField_ = 0;
     QByteArray pendingBytes_;
 
-    CharProps cachedProps_;
-    int cachedField_ = 0;
-    QTextCharFormat cachedFormat_;
-    bool haveCachedFormat_ = false;
+    // Formats are built once per distinct set of properties; Qt then finds them by their
+    // cached hash. Cleared when the font or colour table changes what they mean.
+    std::unordered_map<CharKey, QTextCharFormat, CharKeyHash> charFormats_;
+    ParaProps lastPara_;
+    bool lastParaBreak_ = false;
+    QTextBlockFormat lastBlockFormat_;
+    bool haveLastBlockFormat_ = false;
+    // The formats the current block was given when it was made, so finishing it can skip
+    // setting them again.
+    QTextBlockFormat appliedBlock_;
+    QTextCharFormat appliedChar_;
+    bool appliedValid_ = false;
 
     int docCodepage_ = 1252;
     bool cpgSet_ = false;

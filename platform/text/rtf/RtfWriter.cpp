@@ -270,9 +270,18 @@ private:
                     writeImage(f.toImageFormat());
                 continue;
             }
-            body_ += '{';
-            writeCharProps(f);
-            body_ += ' ';
+            // Runs sharing a format share its control words, built once per format.
+            auto cached = runPrefix_.constFind(frag.charFormatIndex());
+            if (cached == runPrefix_.constEnd()) {
+                QByteArray saved;
+                saved.swap(body_);
+                body_ += '{';
+                writeCharProps(f);
+                body_ += ' ';
+                cached = runPrefix_.insert(frag.charFormatIndex(), body_);
+                body_.swap(saved);
+            }
+            body_ += *cached;
             appendEscaped(body_, frag.text());
             body_ += '}';
         }
@@ -315,21 +324,24 @@ private:
     QList<int> columnTwips(const QTextTable *t) const
     {
         const int cols = t->columns();
-        const int pageText = (page_.width > 0 ? page_.width : 12240)
-                             - (page_.marginLeft > 0 ? page_.marginLeft : 1440)
-                             - (page_.marginRight > 0 ? page_.marginRight : 1440);
-        const int textWidth = std::max(1440, pageText);
+        const long long pageText = (page_.width > 0 ? page_.width : 12240LL)
+                                   - (page_.marginLeft > 0 ? page_.marginLeft : 1440LL)
+                                   - (page_.marginRight > 0 ? page_.marginRight : 1440LL);
+        const int textWidth = static_cast<int>(std::clamp(pageText, 1440LL, 31680LL));
         const QList<QTextLength> c = t->format().columnWidthConstraints();
         QList<int> w(cols, 0);
         int used = 0, variable = 0;
+        // Each column between 30 twips and a page's worth, so that the running sums written as
+        // \cellx stay in range.
+        constexpr int maxColumn = 31680;
         for (int i = 0; i < cols; ++i) {
             if (i < c.size() && c[i].type() == QTextLength::FixedLength)
-                w[i] = std::max(30, unitsToTwips(c[i].rawValue()));
+                w[i] = std::clamp(unitsToTwips(c[i].rawValue()), 30, maxColumn);
             else if (i < c.size() && c[i].type() == QTextLength::PercentageLength)
-                w[i] = std::max(30, static_cast<int>(textWidth * c[i].rawValue() / 100.0));
+                w[i] = std::clamp(static_cast<int>(std::clamp(c[i].rawValue(), 0.0, 100.0) * textWidth / 100.0), 30, maxColumn);
             else
                 ++variable;
-            used += w[i];
+            used = std::min(used + w[i], 1 << 28);
         }
         if (variable) {
             const int share = std::max(300, (textWidth - used) / variable);
@@ -403,6 +415,7 @@ private:
     QList<QColor> colors_;
     QHash<QRgb, int> colorIdx_;
     QByteArray body_;
+    QHash<int, QByteArray> runPrefix_;
 };
 
 } // namespace
