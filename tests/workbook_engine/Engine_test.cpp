@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace wb;
 
 namespace {
@@ -227,3 +229,86 @@ TEST(Engine, FinancialStyleScheduleAcrossMonths)
 }
 
 } // namespace
+
+namespace {
+
+// Random edits recalculated one by one must leave the values a full calculation of the same
+// contents gives.
+QString randomFormula(std::mt19937 &rng)
+{
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    auto ref = [&]() {
+        QString sheet = pick(4) == 0 ? QStringLiteral("S%1!").arg(pick(2) + 1) : QString();
+        return sheet + cellName(pick(12) + 1, pick(4) + 1);
+    };
+    switch (pick(6)) {
+    case 0: return QStringLiteral("=%1+%2*2").arg(ref(), ref());
+    case 1: {
+        const int r = pick(10) + 1, c = pick(3) + 1;
+        return QStringLiteral("=SUM(%1:%2)").arg(cellName(r, c), cellName(r + pick(3), c + pick(2)));
+    }
+    case 2: return QStringLiteral("=IF(%1>3,%2,%3-1)").arg(ref(), ref(), ref());
+    case 3: return QStringLiteral("=MAX(%1,%2)/2").arg(ref(), ref());
+    case 4: return QStringLiteral("=%1&\"\"").arg(ref());
+    default: return QStringLiteral("=ROUND(%1,1)").arg(ref());
+    }
+}
+
+void copyContents(const Workbook &from, Workbook &to)
+{
+    for (int i = 0; i < from.sheetCount(); ++i) {
+        Sheet *t = to.addSheet(from.sheet(i)->name());
+        from.sheet(i)->forEachCell([&](const CellView &c) {
+            if (!c.formula.isEmpty())
+                t->setFormula(c.row, c.col, c.formula);
+            else
+                t->setValue(c.row, c.col, c.value);
+        });
+    }
+    to.recalculateAll();
+}
+
+} // namespace
+
+void expectSameValues(const Workbook &a, const Workbook &b, const std::string &where)
+{
+    for (int i = 0; i < a.sheetCount(); ++i)
+        for (int r = 1; r <= 12; ++r)
+            for (int c = 1; c <= 4; ++c) {
+                const Value x = a.sheet(i)->value(r, c), y = b.sheet(i)->value(r, c);
+                const std::string cell = where + " sheet " + std::to_string(i) + " " + cellName(r, c).toStdString()
+                    + " " + a.sheet(i)->formula(r, c).toStdString();
+                if (x.isNumber() && y.isNumber())
+                    ASSERT_NEAR(x.number(), y.number(), 1e-9) << cell;
+                else
+                    ASSERT_TRUE(x == y) << cell << " types " << int(x.type()) << "/" << int(y.type());
+            }
+}
+
+TEST(Engine, IncrementalMatchesFullRecalculation)
+{
+    for (unsigned seed : {12345u, 7u, 2024u}) {
+        std::mt19937 rng(seed);
+        Workbook book;
+        book.addSheet(QStringLiteral("S1"));
+        book.addSheet(QStringLiteral("S2"));
+        book.recalc();
+        for (int step = 0; step < 1500; ++step) {
+            Sheet *s = book.sheet(int(rng() % 2));
+            const int r = int(rng() % 12) + 1, c = int(rng() % 4) + 1;
+            switch (rng() % 4) {
+            case 0: s->setValue(r, c, Value::number(double(rng() % 10))); break;
+            case 1: s->clearCell(r, c); break;
+            default: s->setFormula(r, c, randomFormula(rng)); break;
+            }
+            book.recalc();
+            if (step % 25 != 24)
+                continue;
+            Workbook fresh;
+            copyContents(book, fresh);
+            expectSameValues(book, fresh, "seed " + std::to_string(seed) + " step " + std::to_string(step));
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}

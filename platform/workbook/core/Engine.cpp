@@ -5,8 +5,8 @@
 // that finding who reads a cell stays cheap. A recalculation
 // collects the dirty cells (the edited ones and everything reading them, transitively) with a
 // work list, orders them by Kahn's algorithm over the edges among them, and evaluates them in
-// that order. What is left unordered is on a cycle, or fed by one, and gets #REF!. Nothing
-// recurses, whatever the length of a chain.
+// that order. When that stalls, the cells on a cycle get #REF! and the ones they feed are then
+// evaluated in order as well. Nothing recurses, whatever the length of a chain.
 #include "Engine.h"
 
 #include <algorithm>
@@ -284,19 +284,109 @@ void Engine::calculate(std::vector<Cell *> &dirty)
     for (Cell *c : dirty)
         if (c->indegree == 0)
             order.push_back(c);
-    for (size_t i = 0; i < order.size(); ++i) {
-        Cell *c = order[i];
-        evaluate(c);
-        forEachListener(c, [&](Cell *l) {
-            if (--l->indegree == 0)
-                order.push_back(l);
-        });
-    }
-    if (order.size() != dirty.size())
+    auto run = [&](size_t from) {
+        for (size_t i = from; i < order.size(); ++i) {
+            Cell *c = order[i];
+            evaluate(c);
+            forEachListener(c, [&](Cell *l) {
+                if (--l->indegree == 0)
+                    order.push_back(l);
+            });
+        }
+    };
+    run(0);
+    size_t evaluated = order.size();
+    if (order.size() != dirty.size()) {
+        // Stalled: the cells left are on cycles or fed by one. Those on a cycle get #REF!; the
+        // others are then evaluated as usual, reading that error (or not, behind an IF).
+        std::vector<Cell *> stuck;
         for (Cell *c : dirty)
             if (c->indegree > 0)
-                c->value = Value::error(ErrorKind::Ref);
-    m_evalCount = (long long)order.size();
+                stuck.push_back(c);
+        const std::vector<Cell *> onCycle = cycleCells(stuck);
+        const quint32 gen = ++m_generation;
+        for (Cell *c : onCycle)
+            c->mark = gen;
+        for (Cell *c : onCycle) {
+            c->value = Value::error(ErrorKind::Ref);
+            forEachListener(c, [&](Cell *l) {
+                if (l->mark != gen && --l->indegree == 0)
+                    order.push_back(l);
+            });
+        }
+        run(evaluated);
+        evaluated = order.size();
+    }
+    m_evalCount = (long long)evaluated;
+}
+
+// Tarjan's strongly connected components over the stuck cells, with an explicit stack. The
+// stuck cells are closed under listeners, so every edge followed stays among them.
+std::vector<Cell *> Engine::cycleCells(const std::vector<Cell *> &stuck) const
+{
+    std::unordered_map<const Cell *, int> id;
+    id.reserve(stuck.size());
+    for (size_t i = 0; i < stuck.size(); ++i)
+        id.emplace(stuck[i], int(i));
+    const int n = int(stuck.size());
+    std::vector<std::vector<int>> next(static_cast<size_t>(n));
+    std::vector<char> selfLoop(size_t(n), 0);
+    for (int i = 0; i < n; ++i)
+        forEachListener(stuck[size_t(i)], [&](Cell *l) {
+            auto it = id.find(l);
+            if (it == id.end())
+                return;
+            if (it->second == i)
+                selfLoop[size_t(i)] = 1;
+            else
+                next[size_t(i)].push_back(it->second);
+        });
+
+    std::vector<int> index(size_t(n), -1), low(size_t(n), 0);
+    std::vector<char> onStack(size_t(n), 0);
+    std::vector<int> sccStack;
+    std::vector<std::pair<int, size_t>> call; // node, next edge to follow
+    std::vector<Cell *> out;
+    int counter = 0;
+    for (int root = 0; root < n; ++root) {
+        if (index[size_t(root)] >= 0)
+            continue;
+        call.emplace_back(root, 0);
+        while (!call.empty()) {
+            auto &[v, e] = call.back();
+            if (e == 0 && index[size_t(v)] < 0) {
+                index[size_t(v)] = low[size_t(v)] = counter++;
+                sccStack.push_back(v);
+                onStack[size_t(v)] = 1;
+            }
+            if (e < next[size_t(v)].size()) {
+                const int w = next[size_t(v)][e++];
+                if (index[size_t(w)] < 0)
+                    call.emplace_back(w, 0);
+                else if (onStack[size_t(w)])
+                    low[size_t(v)] = std::min(low[size_t(v)], index[size_t(w)]);
+                continue;
+            }
+            const int done = v;
+            call.pop_back();
+            if (!call.empty())
+                low[size_t(call.back().first)] = std::min(low[size_t(call.back().first)], low[size_t(done)]);
+            if (low[size_t(done)] == index[size_t(done)]) {
+                std::vector<int> scc;
+                int w;
+                do {
+                    w = sccStack.back();
+                    sccStack.pop_back();
+                    onStack[size_t(w)] = 0;
+                    scc.push_back(w);
+                } while (w != done);
+                if (scc.size() > 1 || selfLoop[size_t(done)])
+                    for (int m : scc)
+                        out.push_back(stuck[size_t(m)]);
+            }
+        }
+    }
+    return out;
 }
 
 } // namespace wb

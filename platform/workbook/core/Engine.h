@@ -93,6 +93,7 @@ private:
     void removeRangeEntry(int id);
     template <typename Fn> void forEachListener(const Cell *c, Fn &&fn) const;
     void calculate(std::vector<Cell *> &dirty);
+    std::vector<Cell *> cycleCells(const std::vector<Cell *> &stuck) const;
     void evaluate(Cell *c);
     std::vector<Cell *> allFormulaCells() const;
     std::vector<Item> m_stack; // evaluation stack, reused

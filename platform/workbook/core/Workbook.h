@@ -8,7 +8,8 @@
 // Calculation contract: editing a cell never computes anything; it records the edit. Values
 // read back are the results of the last calculation. Call Workbook::recalc() after edits (it
 // recomputes only the formulas depending on what changed, in dependency order) or
-// Workbook::recalculateAll() after a load. A formula in a circular reference gets #REF!; long
+// Workbook::recalculateAll() after a load. A formula on a circular reference gets #REF!, which
+// the formulas reading it see as any other error value (iterative calculation is off). Long
 // chains and deep nesting are handled without recursion.
 #include "CellAddress.h"
 #include "Value.h"
