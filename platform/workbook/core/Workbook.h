@@ -11,6 +11,14 @@
 // Workbook::recalculateAll() after a load. A formula on a circular reference gets #REF!, which
 // the formulas reading it see as any other error value (iterative calculation is off). Long
 // chains and deep nesting are handled without recursion.
+//
+// Formulas: A1 references with '$' parts, ranges, Sheet2!B4 and 'Quoted name'!B4; numbers,
+// "texts", TRUE/FALSE and error literals; operators, tightest first: prefix - +, postfix %, ^,
+// * /, + -, &, comparisons (= <> < <= > >=); so -2^2 is 4 and 2^3^2 is 64. Functions: SUM IF PMT
+// IPMT PPMT FV PV MIN MAX AVERAGE COUNT COUNTA ROUND ROUNDUP ROUNDDOWN ABS INT MOD SQRT POWER AND
+// OR NOT TRUE FALSE IFERROR ISERROR ISNUMBER ISTEXT ISBLANK CONCATENATE LEN PI NA. An unknown
+// function or name gives #NAME?, as does a formula that does not parse; a wrong argument count
+// gives #VALUE!; a sheet name not in the workbook gives #REF!.
 #include "CellAddress.h"
 #include "Value.h"
 
