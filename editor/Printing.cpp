@@ -6,6 +6,7 @@
 #include "view/TextControl.h"
 
 #include <QLabel>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
@@ -50,6 +51,14 @@ void PrintDocument()
     int first = 1;
     int last = pages;
 
+    // The dialog proposes the document's own paper.
+    QPrinter &printer = ui::systemPrinter();
+    const bool landscape = text->PageWidth() > text->PageHeight();
+    const QSizeF inches(text->PageWidth() / 1440.0, text->PageHeight() / 1440.0);
+    printer.setPageSize(QPageSize(landscape ? inches.transposed() : inches, QPageSize::Inch, QString(),
+                                  QPageSize::FuzzyMatch));
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+
     ui::CommonDialog &dialog = frame->CmDialog1();
     dialog.Copies = 1;
     dialog.FromPage = 1;
@@ -68,7 +77,6 @@ void PrintDocument()
     }
     const int copies = dialog.Copies;
 
-    QPrinter &printer = ui::systemPrinter();
     printer.setCopyCount(1); // copies are made here, page by page
     printer.setFullPage(true); // pages are drawn whole, from the sheet's corner
     QPainter painter;

@@ -21,6 +21,14 @@ QString run(const QString &program, const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+QString pdfInfo(const QString &pdf, const QString &key)
+{
+    for (const QString &line : run(QStringLiteral("pdfinfo"), {pdf}).split(u'\n'))
+        if (line.startsWith(key + u':'))
+            return line.mid(key.size() + 1).trimmed();
+    return QString();
+}
+
 int pdfPages(const QString &pdf)
 {
     const QString info = run(QStringLiteral("pdfinfo"), {pdf});
@@ -98,6 +106,10 @@ TEST_F(Printing, TwoCopiesOfThreePagesPrintInOrder)
     EXPECT_EQ(asked.flags & ui::cdlPDNoSelection, ui::cdlPDNoSelection);
 
     ASSERT_EQ(pdfPages(pdf), 6);
+    // Printed on the document's own paper.
+    EXPECT_TRUE(pdfInfo(pdf, QStringLiteral("Page size"))
+                    .startsWith(QStringLiteral("%1 x %2 pts").arg(qRound(text->PageWidth() / 20.0)).arg(qRound(text->PageHeight() / 20.0))))
+        << qPrintable(pdfInfo(pdf, QStringLiteral("Page size")));
     const QStringList expected{"Page one", "Page two", "Page three", "Page one", "Page two", "Page three"};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(pageText(pdf, i + 1, *text), expected[i]) << i + 1;
