@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "Inscription.h"
 #include "PlanFiles.h"
+#include "Questionnaire.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Settings.h"
 
@@ -322,14 +323,37 @@ void PagePr::daf_Click()
     const int answer = ui::dialogs().msgBox(tr("Do you really want to quit?"), ui::vbYesNo, settings::kDesktopTitle);
     if (answer != ui::vbYes)
         return;
+    // The program ends without asking its windows, but typed answers are stored first; one
+    // that cannot be stored keeps the program running with the text in its box.
+    if (!storeOpenAnswers())
+        return;
     ui::endProgram(0);
 }
 
-void PagePr::mnu_1_Click() {}
-void PagePr::mnu_mkt_Click() {}
-void PagePr::mnu_prod_Click() {}
-void PagePr::mnu_res_Click() {}
-void PagePr::cred_Click() {}
+void PagePr::mnu_1_Click()
+{
+    showQuestionnaire(QuestionList::Entrevue);
+}
+
+void PagePr::mnu_mkt_Click()
+{
+    showQuestionnaire(QuestionList::Marché);
+}
+
+void PagePr::mnu_prod_Click()
+{
+    showQuestionnaire(QuestionList::Production);
+}
+
+void PagePr::mnu_res_Click()
+{
+    showQuestionnaire(QuestionList::RH);
+}
+
+void PagePr::cred_Click()
+{
+    showQuestionnaire(QuestionList::credibilite);
+}
 
 void PagePr::mnu_part_Click()
 {

@@ -239,6 +239,39 @@ void QtDialogs::setBusy(bool busy)
 
 // ---- Scripted ----
 
+void ScriptedDialogs::push(Answer answer)
+{
+    m_answers.push_back(std::move(answer));
+}
+void ScriptedDialogs::pushButton(int result)
+{
+    m_answers.emplace_back(std::in_place_type<int>, result);
+}
+void ScriptedDialogs::pushText(const QString &text)
+{
+    m_answers.emplace_back(std::in_place_type<QString>, text);
+}
+void ScriptedDialogs::pushCancel()
+{
+    m_answers.emplace_back(std::in_place_type<Cancel>);
+}
+void ScriptedDialogs::pushFile(const QString &path, int filterIndex)
+{
+    m_answers.emplace_back(std::in_place_type<FileAnswer>, FileAnswer{path, filterIndex});
+}
+void ScriptedDialogs::pushColor(const QColor &c)
+{
+    m_answers.emplace_back(std::in_place_type<QColor>, c);
+}
+void ScriptedDialogs::pushPrinter(const PrinterAnswer &a)
+{
+    m_answers.emplace_back(std::in_place_type<PrinterAnswer>, a);
+}
+void ScriptedDialogs::pushModal(ModalHandler handler)
+{
+    m_answers.emplace_back(std::in_place_type<ModalHandler>, std::move(handler));
+}
+
 std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next()
 {
     if (m_answers.empty())

@@ -175,16 +175,16 @@ public:
     using ModalHandler = std::function<int(QDialog &)>;
     using Answer = std::variant<Cancel, int, QString, FileAnswer, QColor, PrinterAnswer, ModalHandler>;
 
-    void push(Answer answer) { m_answers.push_back(std::move(answer)); }
-    void pushButton(int result) { push(result); }
-    void pushText(const QString &text) { push(text); }
-    void pushCancel() { push(Cancel{}); }
-    void pushFile(const QString &path, int filterIndex = 1) { push(FileAnswer{path, filterIndex}); }
-    void pushColor(const QColor &c) { push(c); }
-    void pushPrinter(const PrinterAnswer &a) { push(a); }
+    void push(Answer answer);
+    void pushButton(int result);
+    void pushText(const QString &text);
+    void pushCancel();
+    void pushFile(const QString &path, int filterIndex = 1);
+    void pushColor(const QColor &c);
+    void pushPrinter(const PrinterAnswer &a);
     // Gets the modal window before it would be shown; returns its result. The window is not shown
     // unless the handler shows it.
-    void pushModal(ModalHandler handler) { push(std::move(handler)); }
+    void pushModal(ModalHandler handler);
 
     const std::vector<Asked> &asked() const { return m_asked; }
     const Asked &last() const { return m_asked.back(); }
