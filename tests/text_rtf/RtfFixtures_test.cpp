@@ -78,6 +78,19 @@ TEST(RtfFixtures, FilesFromOtherProgramsKeepTablesPicturesAndPage)
     }
     EXPECT_TRUE(pageBreak);
     EXPECT_TRUE(picture);
+
+    QTextDocument nested;
+    ASSERT_TRUE(load(nested, readAll(fixtures() + "/readable/libreoffice-nested.rtf")).ok);
+    QTextTable *outer = firstTable(nested);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(outer->rows(), 1);
+    EXPECT_EQ(outer->columns(), 2);
+    EXPECT_EQ(cellText(outer, 0, 1), "right");
+    QTextCursor in = outer->cellAt(0, 0).firstCursorPosition();
+    while (in.currentTable() == outer && in.movePosition(QTextCursor::NextBlock)) {}
+    ASSERT_NE(in.currentTable(), nullptr);
+    EXPECT_EQ(in.currentTable()->parentFrame(), outer);
+    EXPECT_EQ(cellText(in.currentTable(), 0, 1), "n2");
 }
 
 // Every file of malformed/ gives a failure with a reason, and leaves the document as it was;

@@ -106,7 +106,7 @@ TEST(RtfWriter, NonAsciiIsWrittenAsUnicodeWithAFallback)
     QTextDocument doc;
     QTextCursor(&doc).insertText(QString::fromUtf8("é€漢"));
     const QByteArray out = rtf::writeRtf(doc);
-    EXPECT_TRUE(out.contains("\\u233\\'e9\\u8364\\'80\\u28450?")) << out.constData();
+    EXPECT_TRUE(out.contains("\\u233\\'e9\\u8364\\'80\\u28450\\'3f")) << out.constData();
     for (char ch : out)
         EXPECT_LT(static_cast<unsigned char>(ch), 0x80); // pure 7-bit output
 }

@@ -949,6 +949,15 @@ private:
         flushBytes();
         // "text\par\cell" (as some writers put it) ends the cell without an empty paragraph.
         pendingPar_ = false;
+        // An empty cell beyond the row's columns (some writers add one) adds no column.
+        const std::size_t want = static_cast<std::size_t>(wantedLevel());
+        if (want > 0 && tables_.size() == want) {
+            TableCtx &t = tables_.back();
+            if (!t.needRow && t.col >= t.table->columns() && (t.placedRow != t.row || t.placedCol != t.col)) {
+                ++t.col;
+                return;
+            }
+        }
         ensurePosition();
         finishParagraph(true);
         tables_.back().col++;

@@ -46,6 +46,7 @@ constexpr auto kWords = [] {
         ControlWord{"listtext", K::Destination, Kw::ListText},
         ControlWord{"nesttableprops", K::Destination, Kw::NestTableProps},
         ControlWord{"nonshppict", K::Destination, Kw::NonShpPict},
+        ControlWord{"nonesttables", K::Destination, Kw::NoNestTables},
         ControlWord{"object", K::Destination, Kw::Object},
         ControlWord{"operator", K::Destination, Kw::Operator},
         ControlWord{"pict", K::Destination, Kw::Pict},

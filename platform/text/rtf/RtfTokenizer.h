@@ -17,7 +17,7 @@ enum class Kw : uint16_t {
     // destinations
     Author, BkmkEnd, BkmkStart, Buptim, ColorTbl, Comment, Company, Creatim, DocCom, Field, FldInst,
     FldRslt, FontTbl, Footer, FooterF, FooterL, FooterR, Footnote, Header, HeaderF, HeaderL,
-    HeaderR, Info, Keywords, ListOverrideTable, ListTable, ListText, NestTableProps, NonShpPict,
+    HeaderR, Info, Keywords, ListOverrideTable, ListTable, ListText, NestTableProps, NoNestTables, NonShpPict,
     Object, Operator, Pict, Pn, PnText, PrintIm, Result, RevTbl, RtfDest, ShpInst, ShpPict, ShpRslt,
     Shp, StyleSheet, Subject, Title, TxFieldEnd, TxFieldStart, Xe, Tc, Atnid, Atnauthor, Annotation,
     Userprops, Template, Generator,

@@ -148,7 +148,7 @@ private:
                 out += hex[fb >> 4];
                 out += hex[fb & 15];
             } else {
-                out += '?';
+                out += "\\'3f"; // "?" as an escape: some readers mishandle a literal fallback
             }
         }
     }
