@@ -1,6 +1,7 @@
 #include "VtsFile.h"
 
 #include "VtsPackage.h"
+#include "VtsXml.h"
 #include "Workbook.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <deque>
 #include <cmath>
 #include <map>
 
@@ -329,22 +331,6 @@ bool readStyles(VtsPackageReader &pkg, const QString &part, std::vector<CellStyl
     return true;
 }
 
-bool parseDouble(QStringView s, double *out)
-{
-    const QByteArray b = s.trimmed().toLatin1();
-    const char *begin = b.constData();
-    const char *end = begin + b.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    auto r = std::from_chars(begin, end, *out);
-    return r.ec == std::errc() && r.ptr == end && std::isfinite(*out);
-}
-
-bool xmlBool(QStringView v)
-{
-    return v == QLatin1String("1") || v == QLatin1String("true");
-}
-
 // Formula text as the model takes it: newer-function prefixes of other programs removed.
 QString cleanFormula(const QString &f)
 {
@@ -359,81 +345,305 @@ struct SharedFormula {
     QString text;
 };
 
-bool readSheet(VtsPackageReader &pkg, const QString &part, Sheet &sheet, const QStringList &strings,
-               const std::vector<CellStyle> &xfs, QString *error)
-{
-    QByteArray data;
-    if (!pkg.read(part, &data, error))
-        return false;
-    std::vector<char> styleIsDefault(xfs.size());
-    for (size_t i = 0; i < xfs.size(); ++i)
-        styleIsDefault[i] = xfs[i] == CellStyle();
-    QHash<QString, SharedFormula> shared;
+// What one <c> element holds, as UTF-8; both XML front ends fill it.
+struct CellData {
+    std::string ref, type, v, f, fType, fSi, inlineText;
+    int s = 0;
+    bool hasV = false, hasF = false, hasInline = false;
+    void clear()
+    {
+        ref.clear(); type.clear(); v.clear(); f.clear(); fType.clear(); fSi.clear(); inlineText.clear();
+        s = 0;
+        hasV = hasF = hasInline = false;
+    }
+};
 
-    QXmlStreamReader x(data);
+bool parseDoubleUtf8(std::string_view s, double *out)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+        s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    auto r = std::from_chars(s.data(), s.data() + s.size(), *out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(*out);
+}
+
+int parseIntUtf8(std::string_view s)
+{
+    int v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc() ? v : 0;
+}
+
+// "B4" (no '$', as the format writes cell addresses); false when malformed or off the sheet.
+bool parseRefUtf8(std::string_view s, int *row, int *col)
+{
+    size_t i = 0;
+    long c = 0, r = 0;
+    while (i < s.size() && ((s[i] >= 'A' && s[i] <= 'Z') || (s[i] >= 'a' && s[i] <= 'z'))) {
+        c = c * 26 + ((s[i] & 0x1f));
+        if (c > MaxColumns)
+            return false;
+        ++i;
+    }
+    if (i == 0 || i == s.size())
+        return false;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+        r = r * 10 + (s[i] - '0');
+        if (r > MaxRows)
+            return false;
+    }
+    if (r < 1)
+        return false;
+    *row = int(r);
+    *col = int(c);
+    return true;
+}
+
+struct SheetReader {
+    Sheet &sheet;
+    const QStringList &strings;
+    const std::vector<CellStyle> &xfs;
+    const QString &part;
+    QString *error;
+    std::vector<char> styleIsDefault;
+    QHash<QString, SharedFormula> shared;
     int row = 0, col = 0;
-    PrintSetup &ps = sheet.printSetup();
+
+    SheetReader(Sheet &sh, const QStringList &str, const std::vector<CellStyle> &x, const QString &p, QString *e)
+        : sheet(sh), strings(str), xfs(x), part(p), error(e), styleIsDefault(x.size())
+    {
+        for (size_t i = 0; i < xfs.size(); ++i)
+            styleIsDefault[i] = xfs[i] == CellStyle();
+    }
+
+    bool failWith(const QString &what)
+    {
+        *error = what;
+        return false;
+    }
+
+    // Elements other than cells; `attr` gives an attribute's value by local name.
+    template <typename Attr>
+    bool element(std::string_view n, Attr attr)
+    {
+        PrintSetup &ps = sheet.printSetup();
+        if (n == "sheetFormatPr") {
+            double v = 0;
+            if (parseDoubleUtf8(attr("defaultColWidth"), &v) && v > 0 && v < 256)
+                sheet.setDefaultColumnWidth(v);
+            const std::string_view ch = attr("customHeight");
+            if ((ch == "1" || ch == "true") && parseDoubleUtf8(attr("defaultRowHeight"), &v) && v > 0 && v < 1000)
+                sheet.setDefaultRowHeight(v);
+        } else if (n == "col") {
+            const int c1 = parseIntUtf8(attr("min"));
+            const int c2 = std::min(parseIntUtf8(attr("max")), MaxColumns);
+            double w = 0;
+            const std::string_view cw = attr("customWidth");
+            // Long runs up to the sheet's end are the default width written out: not kept.
+            if (c1 >= 1 && c2 >= c1 && c2 - c1 < 1024 && parseDoubleUtf8(attr("width"), &w) && w > 0 && w < 256
+                && (cw == "1" || cw == "true" || c2 - c1 < 256))
+                for (int c = c1; c <= c2; ++c)
+                    sheet.setColumnWidth(c, w);
+        } else if (n == "row") {
+            const std::string_view r = attr("r");
+            row = r.empty() ? row + 1 : parseIntUtf8(r);
+            if (row < 1 || row > MaxRows)
+                return failWith(QStringLiteral("row number out of range in %1").arg(part));
+            col = 0;
+            double h = 0;
+            const std::string_view ch = attr("customHeight");
+            if ((ch == "1" || ch == "true") && parseDoubleUtf8(attr("ht"), &h) && h > 0 && h < 1000)
+                sheet.setRowHeight(row, h);
+        } else if (n == "printOptions") {
+            const std::string_view g = attr("gridLines");
+            ps.gridLines = g == "1" || g == "true";
+        } else if (n == "pageMargins") {
+            double v = 0;
+            if (parseDoubleUtf8(attr("left"), &v) && v >= 0 && v < 100) ps.leftMargin = v;
+            if (parseDoubleUtf8(attr("right"), &v) && v >= 0 && v < 100) ps.rightMargin = v;
+            if (parseDoubleUtf8(attr("top"), &v) && v >= 0 && v < 100) ps.topMargin = v;
+            if (parseDoubleUtf8(attr("bottom"), &v) && v >= 0 && v < 100) ps.bottomMargin = v;
+            if (parseDoubleUtf8(attr("header"), &v) && v >= 0 && v < 100) ps.headerMargin = v;
+            if (parseDoubleUtf8(attr("footer"), &v) && v >= 0 && v < 100) ps.footerMargin = v;
+        }
+        return true;
+    }
+
+    bool cell(const CellData &d)
+    {
+        if (!d.ref.empty()) {
+            if (!parseRefUtf8(d.ref, &row, &col)) {
+                // Absolute marks and the like: the general parser decides.
+                const auto pos = parseCellPos(toQString(d.ref));
+                if (!pos)
+                    return failWith(QStringLiteral("bad cell address \"%1\" in %2").arg(toQString(d.ref).left(40), part));
+                row = pos->row;
+                col = pos->col;
+            }
+        } else {
+            if (row == 0)
+                row = 1;
+            if (++col > MaxColumns)
+                return failWith(QStringLiteral("column out of range in %1").arg(part));
+        }
+        Value value;
+        const std::string &t = d.type;
+        if (t == "s") {
+            if (d.hasV) {
+                double idx = -1;
+                if (!parseDoubleUtf8(d.v, &idx) || idx < 0 || idx >= strings.size() || idx != std::floor(idx))
+                    return failWith(QStringLiteral("bad shared string index in %1").arg(part));
+                value = Value::text(strings.at(qsizetype(idx)));
+            }
+        } else if (t == "inlineStr") {
+            value = Value::text(unescapeText(toQString(d.hasInline ? d.inlineText : d.v)));
+        } else if (t == "str" || t == "d") {
+            if (d.hasV)
+                value = Value::text(unescapeText(toQString(d.v)));
+        } else if (t == "b") {
+            if (d.hasV) {
+                double b = 0;
+                value = Value::boolean((parseDoubleUtf8(d.v, &b) && b != 0) || d.v == "true");
+            }
+        } else if (t == "e") {
+            if (d.hasV)
+                value = Value::error(errorFromText(toQString(d.v).trimmed()).value_or(ErrorKind::Value));
+        } else if (d.hasV) {
+            double num = 0;
+            if (!parseDoubleUtf8(d.v, &num))
+                return failWith(QStringLiteral("bad number \"%1\" in %2").arg(toQString(d.v).left(40), part));
+            value = Value::number(num);
+        }
+
+        QString formula;
+        if (d.hasF) {
+            const QString f = cleanFormula(unescapeText(toQString(d.f)));
+            if (d.fType == "shared" && !d.fSi.empty()) {
+                const QString si = toQString(d.fSi);
+                if (!f.trimmed().isEmpty()) {
+                    shared.insert(si, {row, col, f});
+                    formula = f;
+                } else if (auto it = shared.constFind(si); it != shared.constEnd()) {
+                    formula = shiftFormula(it->text, row - it->row, col - it->col);
+                }
+            } else {
+                formula = f;
+            }
+        }
+        if (d.s > 0 && size_t(d.s) < xfs.size() && !styleIsDefault[size_t(d.s)])
+            sheet.setStyle(row, col, xfs[size_t(d.s)]);
+        if (!formula.trimmed().isEmpty())
+            sheet.setFormulaWithResult(row, col, formula, value);
+        else if (!value.isEmpty())
+            sheet.setValue(row, col, value);
+        return true;
+    }
+};
+
+// The quick front end; false with *unsupported when the part needs the general reader.
+bool readSheetFast(const QByteArray &data, SheetReader &rd, bool *unsupported)
+{
+    *unsupported = false;
+    VtsXmlReader x(data);
+    CellData d;
+    std::string text;
+    for (;;) {
+        const VtsXmlReader::Token tok = x.next();
+        if (tok == VtsXmlReader::Done)
+            return true;
+        if (tok == VtsXmlReader::Unsupported) {
+            *unsupported = true;
+            return false;
+        }
+        if (tok != VtsXmlReader::Start)
+            continue;
+        const std::string_view n = x.name();
+        if (n == "c") {
+            d.clear();
+            d.ref = x.attribute("r");
+            d.type = x.attribute("t");
+            d.s = parseIntUtf8(x.attribute("s"));
+            int depth = 1;
+            while (depth > 0) {
+                const VtsXmlReader::Token t = x.next();
+                if (t == VtsXmlReader::Done || t == VtsXmlReader::Unsupported) {
+                    *unsupported = true;
+                    return false;
+                }
+                if (t == VtsXmlReader::End) {
+                    --depth;
+                    continue;
+                }
+                if (t != VtsXmlReader::Start)
+                    continue;
+                const std::string_view cn = x.name();
+                if (cn == "v") {
+                    if (!x.readElementText(&d.v)) { *unsupported = true; return false; }
+                    d.hasV = true;
+                } else if (cn == "f") {
+                    d.fType = x.attribute("t");
+                    d.fSi = x.attribute("si");
+                    if (!x.readElementText(&d.f)) { *unsupported = true; return false; }
+                    d.hasF = true;
+                } else if (cn == "is") {
+                    // Runs' <t> texts, phonetic runs left out.
+                    int isDepth = 1;
+                    bool phonetic = false, inT = false;
+                    while (isDepth > 0) {
+                        const VtsXmlReader::Token it = x.next();
+                        if (it == VtsXmlReader::Done || it == VtsXmlReader::Unsupported) { *unsupported = true; return false; }
+                        if (it == VtsXmlReader::Start) {
+                            ++isDepth;
+                            if (x.name() == "rPh") phonetic = true;
+                            if (x.name() == "t") inT = true;
+                        } else if (it == VtsXmlReader::End) {
+                            --isDepth;
+                            if (x.name() == "rPh") phonetic = false;
+                            if (x.name() == "t") inT = false;
+                        } else if (inT && !phonetic) {
+                            d.inlineText += x.text();
+                        }
+                    }
+                    d.hasInline = true;
+                } else {
+                    ++depth;
+                }
+            }
+            if (!rd.cell(d))
+                return false;
+        } else if (n == "oddHeader" || n == "oddFooter") {
+            if (!x.readElementText(&text)) {
+                *unsupported = true;
+                return false;
+            }
+            (n == "oddHeader" ? rd.sheet.printSetup().header : rd.sheet.printSetup().footer) = unescapeText(toQString(text));
+        } else if (!rd.element(n, [&](std::string_view a) { return x.attribute(a); })) {
+            return false;
+        }
+    }
+}
+
+bool readSheetGeneral(const QByteArray &data, SheetReader &rd)
+{
+    QXmlStreamReader x(data);
+    CellData d;
     while (!x.atEnd()) {
         x.readNext();
         if (!x.isStartElement())
             continue;
-        const auto n = x.name();
+        const QByteArray name = x.name().toUtf8();
+        const std::string_view n(name.constData(), size_t(name.size()));
         const auto a = x.attributes();
-        if (n == QLatin1String("sheetFormatPr")) {
-            double v = 0;
-            if (parseDouble(a.value(QLatin1String("defaultColWidth")), &v) && v > 0 && v < 256)
-                sheet.setDefaultColumnWidth(v);
-            if (xmlBool(a.value(QLatin1String("customHeight"))) && parseDouble(a.value(QLatin1String("defaultRowHeight")), &v)
-                && v > 0 && v < 1000)
-                sheet.setDefaultRowHeight(v);
-        } else if (n == QLatin1String("col")) {
-            const int c1 = a.value(QLatin1String("min")).toInt();
-            const int c2 = std::min(a.value(QLatin1String("max")).toInt(), MaxColumns);
-            double w = 0;
-            // Runs of default-looking columns (up to the sheet's end) are not worth keeping
-            // one by one: only widths set on purpose are.
-            if (c1 >= 1 && c2 >= c1 && parseDouble(a.value(QLatin1String("width")), &w) && w > 0 && w < 256
-                && (xmlBool(a.value(QLatin1String("customWidth"))) || c2 - c1 < 256)) {
-                if (c2 - c1 >= 1024)
-                    continue;
-                for (int c = c1; c <= c2; ++c)
-                    sheet.setColumnWidth(c, w);
-            }
-        } else if (n == QLatin1String("row")) {
-            const QStringView r = a.value(QLatin1String("r"));
-            row = r.isEmpty() ? row + 1 : r.toInt();
-            if (row < 1 || row > MaxRows) {
-                *error = QStringLiteral("row number out of range in %1").arg(part);
-                return false;
-            }
-            col = 0;
-            double h = 0;
-            if (xmlBool(a.value(QLatin1String("customHeight"))) && parseDouble(a.value(QLatin1String("ht")), &h) && h > 0 && h < 1000)
-                sheet.setRowHeight(row, h);
-        } else if (n == QLatin1String("c")) {
-            const QStringView ref = a.value(QLatin1String("r"));
-            if (!ref.isEmpty()) {
-                const auto pos = parseCellPos(ref);
-                if (!pos) {
-                    *error = QStringLiteral("bad cell address \"%1\" in %2").arg(ref.toString(), part);
-                    return false;
-                }
-                row = pos->row;
-                col = pos->col;
-            } else {
-                if (row == 0)
-                    row = 1;
-                ++col;
-                if (col > MaxColumns) {
-                    *error = QStringLiteral("column out of range in %1").arg(part);
-                    return false;
-                }
-            }
-            const QString type = a.value(QLatin1String("t")).toString();
-            const int s = a.value(QLatin1String("s")).toInt();
-            QString v, f, inlineText;
-            bool hasV = false, hasF = false, hasInline = false;
-            QString fType, fRef, fSi;
+        if (n == "c") {
+            d.clear();
+            d.ref = a.value(QLatin1String("r")).toString().toStdString();
+            d.type = a.value(QLatin1String("t")).toString().toStdString();
+            d.s = a.value(QLatin1String("s")).toInt();
             while (!x.atEnd()) {
                 x.readNext();
                 if (x.isEndElement() && x.name() == QLatin1String("c"))
@@ -441,94 +651,65 @@ bool readSheet(VtsPackageReader &pkg, const QString &part, Sheet &sheet, const Q
                 if (!x.isStartElement())
                     continue;
                 if (x.name() == QLatin1String("v")) {
-                    v = unescapeText(x.readElementText());
-                    hasV = true;
+                    d.v = x.readElementText().toStdString();
+                    d.hasV = true;
                 } else if (x.name() == QLatin1String("f")) {
                     const auto fa = x.attributes();
-                    fType = fa.value(QLatin1String("t")).toString();
-                    fRef = fa.value(QLatin1String("ref")).toString();
-                    fSi = fa.value(QLatin1String("si")).toString();
-                    f = unescapeText(x.readElementText());
-                    hasF = true;
+                    d.fType = fa.value(QLatin1String("t")).toString().toStdString();
+                    d.fSi = fa.value(QLatin1String("si")).toString().toStdString();
+                    d.f = x.readElementText().toStdString();
+                    d.hasF = true;
                 } else if (x.name() == QLatin1String("is")) {
-                    inlineText = unescapeText(readStringItem(x));
-                    hasInline = true;
+                    d.inlineText = readStringItem(x).toStdString();
+                    d.hasInline = true;
                 }
             }
             if (x.hasError())
                 break;
-
-            Value value;
-            if (type == QLatin1String("s")) {
-                bool ok = false;
-                const int idx = v.toInt(&ok);
-                if (hasV && (!ok || idx < 0 || idx >= strings.size())) {
-                    *error = QStringLiteral("bad shared string index in %1").arg(part);
-                    return false;
-                }
-                if (hasV)
-                    value = Value::text(strings.at(idx));
-            } else if (type == QLatin1String("inlineStr")) {
-                value = Value::text(hasInline ? inlineText : v);
-            } else if (type == QLatin1String("str") || type == QLatin1String("d")) {
-                if (hasV)
-                    value = Value::text(v);
-            } else if (type == QLatin1String("b")) {
-                if (hasV)
-                    value = Value::boolean(v.trimmed() == QLatin1String("1") || v.trimmed() == QLatin1String("true"));
-            } else if (type == QLatin1String("e")) {
-                if (hasV)
-                    value = Value::error(errorFromText(v.trimmed()).value_or(ErrorKind::Value));
-            } else if (hasV) {
-                double d = 0;
-                if (!parseDouble(v, &d)) {
-                    *error = QStringLiteral("bad number \"%1\" in %2").arg(v.left(40), part);
-                    return false;
-                }
-                value = Value::number(d);
-            }
-
-            QString formula;
-            if (hasF) {
-                if (fType == QLatin1String("shared") && !fSi.isEmpty()) {
-                    if (!f.trimmed().isEmpty()) {
-                        shared.insert(fSi, {row, col, cleanFormula(f)});
-                        formula = cleanFormula(f);
-                    } else if (auto it = shared.constFind(fSi); it != shared.constEnd()) {
-                        formula = shiftFormula(it->text, row - it->row, col - it->col);
-                    }
-                } else {
-                    formula = cleanFormula(f);
-                }
-            }
-
-            if (s > 0 && size_t(s) < xfs.size() && !styleIsDefault[size_t(s)])
-                sheet.setStyle(row, col, xfs[size_t(s)]);
-            if (!formula.trimmed().isEmpty())
-                sheet.setFormulaWithResult(row, col, formula, value);
-            else if (!value.isEmpty())
-                sheet.setValue(row, col, value);
-        } else if (n == QLatin1String("printOptions")) {
-            ps.gridLines = xmlBool(a.value(QLatin1String("gridLines")));
-        } else if (n == QLatin1String("pageMargins")) {
-            double v = 0;
-            if (parseDouble(a.value(QLatin1String("left")), &v) && v >= 0 && v < 100) ps.leftMargin = v;
-            if (parseDouble(a.value(QLatin1String("right")), &v) && v >= 0 && v < 100) ps.rightMargin = v;
-            if (parseDouble(a.value(QLatin1String("top")), &v) && v >= 0 && v < 100) ps.topMargin = v;
-            if (parseDouble(a.value(QLatin1String("bottom")), &v) && v >= 0 && v < 100) ps.bottomMargin = v;
-            if (parseDouble(a.value(QLatin1String("header")), &v) && v >= 0 && v < 100) ps.headerMargin = v;
-            if (parseDouble(a.value(QLatin1String("footer")), &v) && v >= 0 && v < 100) ps.footerMargin = v;
-        } else if (n == QLatin1String("oddHeader")) {
-            ps.header = unescapeText(x.readElementText());
-        } else if (n == QLatin1String("oddFooter")) {
-            ps.footer = unescapeText(x.readElementText());
+            if (!rd.cell(d))
+                return false;
+        } else if (n == "oddHeader") {
+            rd.sheet.printSetup().header = unescapeText(x.readElementText());
+        } else if (n == "oddFooter") {
+            rd.sheet.printSetup().footer = unescapeText(x.readElementText());
+        } else {
+            std::deque<std::string> keep; // the views handed out live until the element is done
+            auto attr = [&](std::string_view an) -> std::string_view {
+                keep.push_back(a.value(toQString(an)).toString().toStdString());
+                return keep.back();
+            };
+            if (!rd.element(n, attr))
+                return false;
         }
     }
     if (x.hasError()) {
-        *error = xmlError(part, x);
+        *rd.error = xmlError(rd.part, x);
         return false;
     }
     return true;
+}
+
+// Reads sheet `index` of `book` from its part; the sheet is empty when this starts.
+bool readSheet(VtsPackageReader &pkg, const QString &part, Workbook &book, int index, const QStringList &strings,
+               const std::vector<CellStyle> &xfs, QString *error)
+{
+    QByteArray data;
+    if (!pkg.read(part, &data, error))
+        return false;
+    {
+        SheetReader rd(*book.sheet(index), strings, xfs, part, error);
+        bool unsupported = false;
+        if (readSheetFast(data, rd, &unsupported))
+            return true;
+        if (!unsupported)
+            return false;
+    }
+    // Start over on a fresh sheet in the same place with the general reader.
+    const QString name = book.sheet(index)->name();
+    book.removeSheet(index);
+    Sheet *fresh = book.insertSheet(index, name);
+    SheetReader rd(*fresh, strings, xfs, part, error);
+    return readSheetGeneral(data, rd);
 }
 
 // ---------------------------------------------------------------- writing helpers
@@ -565,9 +746,20 @@ struct StyleTable {
     QStringList codes;            // custom number formats, id 164 + index
     QHash<QString, int> codeIndex;
 
+    QHash<const CellStyle *, int> byAddress; // the workbook's styles stay put while it is written
+
     StyleTable()
     {
         add(CellStyle());
+    }
+    int addCellStyle(const CellStyle &s)
+    {
+        auto it = byAddress.constFind(&s);
+        if (it != byAddress.constEnd())
+            return *it;
+        const int id = add(s);
+        byAddress.insert(&s, id);
+        return id;
     }
     int add(const CellStyle &s)
     {
@@ -818,7 +1010,7 @@ QByteArray sheetXml(const Sheet &sheet, StyleTable &styles, StringTable &strings
                 ++nextHeight;
             openRowElement(c.row);
         }
-        const int xf = styles.add(c.style);
+        const int xf = styles.addCellStyle(c.style);
         const bool hasFormula = !c.formula.isEmpty();
         if (c.value.isEmpty() && !hasFormula && xf == 0)
             return;
@@ -990,8 +1182,8 @@ bool readVtsBytes(const QByteArray &bytes, Workbook &into, QString *error)
         s = unescapeText(s);
 
     for (const SheetRef &ref : sheets) {
-        Sheet *sheet = into.addSheet(ref.name);
-        if (!readSheet(pkg, ref.part, *sheet, strings, xfs, error)) {
+        into.addSheet(ref.name);
+        if (!readSheet(pkg, ref.part, into, into.sheetCount() - 1, strings, xfs, error)) {
             into.clear();
             return false;
         }

@@ -68,6 +68,8 @@ bool VtsPackageReader::read(const QString &name, QByteArray *out, QString *error
         *error = QStringLiteral("part %1 cannot be unpacked: %2").arg(name, QString::fromUtf8(zip_strerror(m_zip)));
         return false;
     }
+    if (st.valid & ZIP_STAT_SIZE)
+        out->reserve(qsizetype(st.size));
     // The stated size may lie: the cap is enforced on what actually comes out.
     char buf[65536];
     bool ok = true;
@@ -118,7 +120,8 @@ QByteArray VtsPackageWriter::finish(QString *error) const
     for (const auto &[name, data] : m_entries) {
         // The buffers outlive zip_close, so libzip may point at them without copying.
         zip_source_t *s = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
-        if (!s || zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        const zip_int64_t index = s ? zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+        if (index < 0) {
             if (s)
                 zip_source_free(s);
             *error = QStringLiteral("cannot add %1: %2").arg(name, QString::fromUtf8(zip_strerror(z)));
@@ -126,6 +129,8 @@ QByteArray VtsPackageWriter::finish(QString *error) const
             zip_source_free(target);
             return {};
         }
+        // The fastest deflate level: saving stays quick, the file a little larger.
+        zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
     }
     if (zip_close(z) != 0) {
         *error = QStringLiteral("cannot finish the package: %1").arg(QString::fromUtf8(zip_strerror(z)));
