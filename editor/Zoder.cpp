@@ -206,16 +206,41 @@ void Zoder::documentWindowClosed(frmMDIChild *window)
 
 void Zoder::Arrange(int arrangement)
 {
-    switch (arrangement) {
-    case 0:
+    if (arrangement == 0) {
         m_mdi->cascadeSubWindows();
-        break;
-    case 1:
-    case 2:
-        m_mdi->tileSubWindows();
-        break;
-    default:
-        break; // minimised windows already line up at the bottom
+        return;
+    }
+    QList<QMdiSubWindow *> shown, minimised;
+    for (QMdiSubWindow *w : m_mdi->subWindowList(QMdiArea::StackingOrder)) {
+        if (w->isHidden())
+            continue;
+        (w->isMinimized() ? minimised : shown) << w;
+    }
+    const QRect area = m_mdi->viewport()->rect();
+    if (arrangement == 3) {
+        // Minimised windows in a row along the bottom edge.
+        int x = 0;
+        for (QMdiSubWindow *w : minimised) {
+            w->move(x, area.height() - w->height());
+            x += w->width();
+        }
+        return;
+    }
+    if (shown.isEmpty())
+        return;
+    // 1: full-width strips one above the other; 2: full-height columns side by side.
+    const int n = int(shown.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow *w = shown[i];
+        if (w->isMaximized())
+            w->showNormal();
+        if (arrangement == 1) {
+            const int top = area.height() * i / n, bottom = area.height() * (i + 1) / n;
+            w->setGeometry(0, top, area.width(), bottom - top);
+        } else {
+            const int left = area.width() * i / n, right = area.width() * (i + 1) / n;
+            w->setGeometry(left, 0, right - left, area.height());
+        }
     }
 }
 

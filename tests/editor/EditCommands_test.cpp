@@ -1,7 +1,7 @@
 // Edit commands on the active document.
 #include "EditorFixture.h"
 
-#include "editor/EditCommands.h"
+#include "editor/ActiveDocument.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,7 +13,8 @@ class EditCommands : public EditorFixture {};
 TEST_F(EditCommands, SelectAllOnAnEmptyDocumentRestoresThePointer)
 {
     showFrame();
-    TextControl *text = active()->TextControl1();
+    TextControl *text = activeTextControl();
+    ASSERT_EQ(text, active()->TextControl1());
     text->setMousePointer(3);
     EditSelectAll();
     EXPECT_EQ(text->SelStart(), 0);

@@ -6,6 +6,7 @@
 #include "editor/ToolbarArt.h"
 
 #include <QComboBox>
+#include <QMdiArea>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -234,4 +235,27 @@ TEST_F(Frame, ButtonsAndComboDoNothingWithoutADocument)
     frame->button(QStringLiteral("imgFileNewButton"))->Click();
     EXPECT_EQ(captions(), QStringList({"Untitled:1"}));
     EXPECT_EQ(ActiveForm()->Tag(), QStringLiteral("1"));
+}
+
+TEST_F(Frame, ArrangeTilesInStripsOrColumns)
+{
+    Zoder *frame = showFrame();
+    frame->resize(900, 700);
+    NewDocument();
+    flush();
+    const QRect area = frame->mdiArea()->viewport()->rect();
+    frame->Arrange(1);
+    QList<QRect> strips;
+    for (frmMDIChild *w : openWindows())
+        strips << w->geometry();
+    ASSERT_EQ(strips.size(), 2);
+    for (const QRect &r : strips)
+        EXPECT_EQ(r.width(), area.width());
+    EXPECT_EQ(strips[0].height() + strips[1].height(), area.height());
+    frame->Arrange(2);
+    for (frmMDIChild *w : openWindows())
+        EXPECT_EQ(w->height(), area.height());
+    frame->Arrange(0);
+    frame->Arrange(3);
+    EXPECT_EQ(captions().size(), 2);
 }
