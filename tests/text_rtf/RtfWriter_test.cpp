@@ -159,10 +159,13 @@ TEST(RtfWriter, TablesNestedTablesAndSpansSurviveARoundTrip)
     tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 96), QTextLength(QTextLength::FixedLength, 192),
                                   QTextLength(QTextLength::FixedLength, 48)});
     QTextTable *t = c.insertTable(3, 3, tf);
+    t->mergeCells(0, 0, 1, 2);
+    t->mergeCells(0, 2, 2, 1);
     for (int r = 0; r < 3; ++r)
         for (int col = 0; col < 3; ++col) {
-            QTextCursor cc = t->cellAt(r, col).firstCursorPosition();
-            cc.insertText(QString("r%1c%2").arg(r).arg(col));
+            const QTextTableCell cell = t->cellAt(r, col);
+            if (cell.row() == r && cell.column() == col)
+                cell.firstCursorPosition().insertText(QString("r%1c%2").arg(r).arg(col));
         }
     QTextCursor two = t->cellAt(1, 1).lastCursorPosition();
     two.insertBlock();
@@ -186,6 +189,10 @@ TEST(RtfWriter, TablesNestedTablesAndSpansSurviveARoundTrip)
     ASSERT_EQ(w.size(), 3);
     EXPECT_DOUBLE_EQ(w[1].rawValue(), 192);
     EXPECT_EQ(cellText(bt, 0, 2), "r0c2");
+    EXPECT_EQ(bt->cellAt(0, 0).columnSpan(), 2);
+    EXPECT_EQ(bt->cellAt(0, 2).rowSpan(), 2);
+    EXPECT_EQ(bt->cellAt(1, 0).columnSpan(), 1);
+    EXPECT_EQ(bt->cellAt(1, 0).rowSpan(), 1);
     EXPECT_EQ(cellText(bt, 1, 1), QString("r1c1") + QChar::ParagraphSeparator + "second line");
     QTextCursor in = bt->cellAt(2, 2).firstCursorPosition();
     while (in.currentTable() == bt && in.movePosition(QTextCursor::NextBlock)) {}

@@ -80,6 +80,8 @@ struct State {
 struct CellDef {
     int right = 0;
     bool border = false;
+    uint8_t hmerge = 0; // 1 first of a horizontal merge, 2 merged into the one before
+    uint8_t vmerge = 0; // 1 first of a vertical merge, 2 merged into the one above
 };
 
 struct RowDef {
@@ -88,6 +90,7 @@ struct RowDef {
     int left = 0;
     bool border = false;
     bool pendingBorder = false; // a \clbrdr seen for the cell being defined
+    uint8_t pendingH = 0, pendingV = 0;
     void reset() { *this = RowDef{}; }
 };
 
@@ -98,6 +101,7 @@ struct TableCtx {
     int placedRow = -1, placedCol = -1;
     bool needRow = false;
     bool widthsSet = false;
+    std::vector<int> vstart; // per column: row where a vertical merge began, or -1
 };
 
 struct Font {
@@ -341,6 +345,10 @@ public:
         case Kw::Trowd:
             rowDef().reset();
             break;
+        case Kw::Clmgf: rowDef().pendingH = 1; break;
+        case Kw::Clmrg: rowDef().pendingH = 2; break;
+        case Kw::Clvmgf: rowDef().pendingV = 1; break;
+        case Kw::Clvmrg: rowDef().pendingV = 2; break;
         case Kw::Clbrdrt: case Kw::Clbrdrb: case Kw::Clbrdrl: case Kw::Clbrdrr:
             borderTarget_ = 1;
             break;
@@ -473,9 +481,10 @@ public:
         case Kw::Cellx: {
             RowDef &d = rowDef();
             if (d.cells.size() < 1000)
-                d.cells.push_back(CellDef{clampLength(v), d.pendingBorder});
+                d.cells.push_back(CellDef{clampLength(v), d.pendingBorder, d.pendingH, d.pendingV});
             if (d.pendingBorder) d.border = true;
             d.pendingBorder = false;
+            d.pendingH = d.pendingV = 0;
             borderTarget_ = 0;
             break;
         }
@@ -932,7 +941,10 @@ private:
     {
         flushBytes();
         flushText();
-        QTextTable *t = tables_.back().table;
+        TableCtx &ctx = tables_.back();
+        for (int c = 0; c < static_cast<int>(ctx.vstart.size()); ++c)
+            endVerticalMerge(ctx, c, ctx.row);
+        QTextTable *t = ctx.table;
         tables_.pop_back();
         cur_.setPosition(t->lastPosition() + 1);
         appliedValid_ = false;
@@ -974,10 +986,44 @@ private:
         while (tables_.size() > level)
             closeTable();
         TableCtx &t = tables_.back();
-        if (static_cast<int>(rowDefs_.size()) > static_cast<int>(level))
+        if (static_cast<int>(rowDefs_.size()) > static_cast<int>(level)) {
             setColumnWidths(t, rowDefs_[level]);
+            applyMerges(t, rowDefs_[level]);
+        }
         t.needRow = true;
         t.col = 0;
+    }
+
+    // Horizontal merges at once; vertical ones when their run of rows ends.
+    void applyMerges(TableCtx &t, const RowDef &d)
+    {
+        const int cols = std::min<int>(t.table->columns(), static_cast<int>(d.cells.size()));
+        if (static_cast<int>(t.vstart.size()) < cols)
+            t.vstart.resize(cols, -1);
+        for (int c = 0; c < cols; ++c) {
+            const CellDef &cell = d.cells[c];
+            if (cell.hmerge == 1) {
+                int span = 1;
+                while (c + span < cols && d.cells[c + span].hmerge == 2)
+                    ++span;
+                if (span > 1)
+                    t.table->mergeCells(t.row, c, 1, span);
+            }
+            if (cell.vmerge != 2)
+                endVerticalMerge(t, c, t.row - 1);
+            if (cell.vmerge == 1)
+                t.vstart[c] = t.row;
+        }
+    }
+
+    void endVerticalMerge(TableCtx &t, int col, int lastRow)
+    {
+        if (col >= static_cast<int>(t.vstart.size()) || t.vstart[col] < 0)
+            return;
+        const int first = t.vstart[col];
+        t.vstart[col] = -1;
+        if (lastRow > first)
+            t.table->mergeCells(first, col, lastRow - first + 1, 1);
     }
 
     // ---- fields --------------------------------------------------------------------------
