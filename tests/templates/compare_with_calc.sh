@@ -24,5 +24,11 @@ cmake --build "$build" --target templates_test >/dev/null
 QT_QPA_PLATFORM=offscreen TESSARO_SHIPPED_DIR="$build/bin" TESSARO_SCENARIO_OUT="$work/scenario.vts" \
   "$build/tests/templates_test" --gtest_filter='FinanceScenario.*' >/dev/null
 cp "$work/scenario.vts" "$work/scenario.xlsx"
+cp "$build/bin/finance.vts" "$work/template.xlsx"
 # Debian's bridge is built for the system Python.
-/usr/bin/python3 "$here/compare_with_calc.py" "$work/scenario.xlsx"
+status=0
+for f in template scenario; do
+  echo "$f:"
+  /usr/bin/python3 "$here/compare_with_calc.py" "$work/$f.xlsx" || status=1
+done
+exit $status
