@@ -19,7 +19,9 @@ class VtsXmlReader {
 public:
     enum Token { Start, End, Text, Done, Unsupported };
 
+    // The bytes must outlive the reader.
     explicit VtsXmlReader(const QByteArray &data);
+    explicit VtsXmlReader(QByteArray &&) = delete;
 
     Token next();
     // Start and End: the local name (prefix removed). Text: the decoded characters.
