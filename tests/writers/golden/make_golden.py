@@ -155,8 +155,30 @@ SHEET4_ASSETS = ['Équipement et outillage', 'Bâtiment', 'Équipement de bureau
 SHEET4_RATES = [0.10, 0.05, 0.10, 0.15, 0.05]
 SHEET4_BUDGET_ROWS = [24, 22, 23, 25, 26]  # tools, buildings, office, vehicles, leasehold
 
-# Sheet 2's ratio names and formulas are the template's own; until they are modelled the
-# rows are typed in inputs.json.
+# Sheet 2: the ratio names and number formats are the template's own choice; the business's
+# values are formulas over the statements, which inputs.json types over, so the model only
+# needs the names and formats.
+SHEET2_RATIOS = [
+    ('Ratio du fonds de roulement', '0.00'), ('Ratio de liquidité relative', '0.00'),
+    ("Ratio d'endettement", '0.00%'), ('Ratio dettes/avoir', '0.00'),
+    ('Couverture des intérêts', '0.00'), ('Marge bénéficiaire brute', '0.00%'),
+    ('Marge bénéficiaire nette', '0.00%'), ("Rendement de l'avoir", '0.00%'),
+    ("Rendement de l'actif", '0.00%'), ('Délai de recouvrement (jours)', '0'),
+]
+
+
+def fixed(places):
+    def f(v):
+        d = _round(v, places)
+        return ('-' if d < 0 else '') + ('{:.%df}' % places).format(abs(d))
+    return f
+
+
+def percent2(value):
+    return fixed(2)(float(value) * 100) + '%'
+
+
+RATIO_FORMATS = {'0.00': fixed(2), '0.00%': percent2, '0': fixed(0)}
 
 
 def build(typed):
@@ -278,6 +300,15 @@ def build(typed):
         wb.put(4, total, 1, 'Total')
         for c in (2, 4, 5):
             wb.put(4, total, c, sum(wb.v(4, r, c) for r in range(first, total)))
+
+    # Sheet 2: every business value is typed over its formula in inputs.json.
+    for i, (name, code) in enumerate(SHEET2_RATIOS):
+        r = 3 + i
+        wb.put(2, r, 1, name)
+        if (2, r, 2) not in typed:
+            raise SystemExit('type every business ratio of sheet 2 (B3:B12) in inputs.json')
+        wb.put(2, r, 2, typed[(2, r, 2)], RATIO_FORMATS[code])
+        wb.inp(2, r, 3, RATIO_FORMATS[code])
 
     # Typed cells no rule above covers (sheet 2, say) read as typed.
     for (s, r, c), v in typed.items():
