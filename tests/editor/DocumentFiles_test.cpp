@@ -296,3 +296,52 @@ TEST_F(DocumentFiles, ImageFolderIsEverythingUpToTheLastSlash)
     EXPECT_EQ(dialogs.last().title, QStringLiteral("Viewer"));
     EXPECT_EQ(dialogs.last().icon(), ui::vbExclamation);
 }
+
+TEST_F(DocumentFiles, RtfAndHtmlCarryTheirPageAndAFileWithoutOneKeepsTheDefault)
+{
+    for (const char *name : {"paged.rtf", "paged.htm"}) {
+        TextControl source;
+        source.setSelText(QStringLiteral("page carried"));
+        source.setPageWidth(11906);
+        source.setPageHeight(16837);
+        source.setPageMarginL(1000);
+        source.setPageMarginT(1100);
+        source.setPageMarginR(1200);
+        source.setPageMarginB(1300);
+        ASSERT_TRUE(writeDocumentFile(source, path(QString::fromLatin1(name))).ok);
+        TextControl back;
+        back.setPageWidth(12240);
+        back.setPageHeight(15840);
+        ASSERT_TRUE(loadDocumentFile(back, path(QString::fromLatin1(name))).ok);
+        EXPECT_EQ(back.pageSetup(), source.pageSetup()) << name;
+    }
+
+    writeBytes(path("bare.rtf"), "{\\rtf1\\ansi bare text\\par}");
+    showFrame();
+    const textcore::PageSetup defaults = active()->TextControl1()->pageSetup();
+    OpenDocument(path("bare.rtf"));
+    ASSERT_EQ(captions().size(), 2);
+    EXPECT_EQ(plain(active()), QStringLiteral("bare text"));
+    EXPECT_EQ(active()->TextControl1()->pageSetup(), defaults);
+}
+
+TEST_F(DocumentFiles, TheWindowlessFunctionsGiveTheEditorsMessages)
+{
+    // What tessaro-cli prints: the same texts as the editor's message boxes.
+    TextControl control;
+    const struct {
+        const char *name;
+        const char *message;
+    } loads[] = {{"none.txm", "Can't open file: "}, {"none.rtf", "Can't load file: "}};
+    for (const auto &c : loads) {
+        const QString file = path(QString::fromLatin1(c.name));
+        const DocumentFileResult r = loadDocumentFile(control, file);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, QString::fromLatin1(c.message) + file);
+    }
+    writeBytes(path("wrong.txm"), le32(7) + QByteArray(40, 'x'));
+    EXPECT_EQ(loadDocumentFile(control, path("wrong.txm")).message, QStringLiteral("Wrong file type: ") + path("wrong.txm"));
+    const QString out = path(QStringLiteral("none/out.rtf"));
+    EXPECT_EQ(writeDocumentFile(control, out).message, QStringLiteral("Can't save file: ") + out);
+    EXPECT_TRUE(dialogs.asked().empty()); // nothing shown without a window
+}
