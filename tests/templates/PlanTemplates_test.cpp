@@ -1,6 +1,8 @@
 // pers.vts and conc.vts as built into the program folder: the cells that the compiled plan and
 // the title page read, what they hold in a new plan and how typed entries read back.
+#include "ShippedFiles.h"
 #include "TemplateBook.h"
+#include "view/WorkbookControl.h"
 
 #include <gtest/gtest.h>
 
@@ -109,4 +111,42 @@ TEST(MarketTemplate, ThreeSheetsLaidOutForTheCellsTheCompileReads)
     EXPECT_EQ(t.plain(2, "B4"), "0.5"); // answers stay as typed
     t.type(3, "A18", "Livraison en 24 h");
     EXPECT_EQ(t.plain(3, "A18"), "Livraison en 24 h");
+}
+
+// The three templates as the program reads them: through the spreadsheet control, sheets
+// selected by number.
+TEST(TemplatesThroughTheControl, TheReadersSeeTheCellsTheProgramAsksFor)
+{
+    auto dir = testsupport::makeProgramFolder();
+    wb::WorkbookControl spread;
+    ASSERT_TRUE(spread.workbookRead(dir->filePath("pers.vts"), 5)) << qPrintable(spread.lastError());
+    spread.setActiveSheet(1);
+    spread.typeInto(2, 2, "Jean Roy");
+    spread.typeInto(7, 2, "0141234567");
+    const QString promoter = dir->filePath("plan1_1.vts");
+    ASSERT_TRUE(spread.workbookWrite(promoter, 5));
+    wb::WorkbookControl reader;
+    ASSERT_TRUE(reader.workbookRead(promoter, 5));
+    reader.setActiveSheet(1);
+    EXPECT_EQ(reader.cellText(2, 2), "Jean Roy");   // title page field 3
+    EXPECT_EQ(reader.cellText(7, 2), "0141234567"); // title page field 4
+    reader.setActiveSheet(2);
+    EXPECT_EQ(reader.cellFormattedText(12, 3), "0.00 $");
+
+    ASSERT_TRUE(reader.workbookRead(dir->filePath("finance.vts"), 5));
+    reader.setActiveSheet(10);
+    EXPECT_EQ(reader.cellFormattedText(7, 3), "1.00 $");
+    EXPECT_EQ(reader.cellFormattedText(19, 3), "");
+    reader.setActiveSheet(1);
+    EXPECT_EQ(reader.cellFormattedText(29, 2), "#DIV/0!");
+    EXPECT_EQ(reader.cellFormattedText(9, 1), "Coût des marchandises vendues");
+    reader.setActiveSheet(4);
+    EXPECT_EQ(reader.cellFormattedText(5, 3), "5%");
+    EXPECT_EQ(reader.cellFormattedText(25, 1), "Total");
+
+    ASSERT_TRUE(reader.workbookRead(dir->filePath("conc.vts"), 5));
+    reader.setActiveSheet(2);
+    EXPECT_EQ(reader.cellText(10, 2), "");
+    reader.setActiveSheet(3);
+    EXPECT_EQ(reader.cellFormattedText(4, 1), "Concurrent");
 }
