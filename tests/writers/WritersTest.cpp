@@ -16,6 +16,10 @@
 #include "workspace/SharedState.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextLayout>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -440,6 +444,68 @@ TEST_F(EditorTest, EmptySheetsGiveFullTablesOfEmptyCells)
     EXPECT_EQ(lines.count("<td align = left width=\"16%\"><font size =\"3\"></font></td>\r"), 10);
     EXPECT_EQ(lines.count("<td width=\"7%\"><font size =\"3\"></font></td>\r"), 20);
     workspace::sharedState().Spread = nullptr;
+}
+
+// Prints every page of the document as PNG (150 dpi) into dir, named stem-N.png, and page 1
+// as a PDF.
+void renderPages(TextControl &text, const QString &dir, const QString &stem)
+{
+    QDir().mkpath(dir);
+    const int pages = text.CurrentPages();
+    for (int n = 1; n <= pages; ++n) {
+        QImage page(int(text.PageWidth() / 1440.0 * 150), int(text.PageHeight() / 1440.0 * 150), QImage::Format_RGB32);
+        page.setDotsPerMeterX(int(150 / 0.0254));
+        page.setDotsPerMeterY(int(150 / 0.0254));
+        page.fill(Qt::white);
+        text.setPrintDevice(&page);
+        EXPECT_TRUE(text.PrintPage(n));
+        page.save(QStringLiteral("%1/%2-%3.png").arg(dir, stem).arg(n));
+    }
+    QPdfWriter pdf(QStringLiteral("%1/%2.pdf").arg(dir, stem));
+    pdf.setPageSize(QPageSize(QSizeF(text.PageWidth() / 1440.0, text.PageHeight() / 1440.0), QPageSize::Inch));
+    pdf.setPageMargins(QMarginsF());
+    pdf.setResolution(300);
+    text.setPrintDevice(&pdf);
+    EXPECT_TRUE(text.PrintPage(1));
+    text.setPrintDevice(nullptr);
+}
+
+// Each table as the compile writes it (6 pt before the grid tables). With TESSARO_RENDER_DIR
+// set, the printed pages are left there as PNG and PDF for a look.
+TEST_F(WritersTest, TablesPrint)
+{
+    for (const TableCase &tc : tableCases()) {
+        SCOPED_TRACE(tc.name);
+        editor::NewDocument();
+        m_spread->setActiveSheet(tc.sheet ? tc.sheet : 2);
+        if (tc.sheet)
+            writers::tit(QStringLiteral("Heading of ") + QLatin1String(tc.name));
+        if (tc.sheet != 8 && tc.sheet != 0)
+            text().setFontSize(6);
+        ASSERT_TRUE(tc.write());
+        EXPECT_GE(text().CurrentPages(), 2);
+        const QString out = qEnvironmentVariable("TESSARO_RENDER_DIR");
+        if (!out.isEmpty())
+            renderPages(text(), out, QLatin1String(tc.name));
+    }
+}
+
+// No amount wraps inside its cell: where the 13 columns do not fit, the label column should
+// give way first.
+TEST_F(WritersTest, DISABLED_BudgetAmountsNeverWrapInsideTheirCells)
+{
+    m_spread->setActiveSheet(9);
+    text().setFontSize(6);
+    ASSERT_TRUE(writers::bdCAS1a());
+    QTextTable *table = tablesOf(doc()).value(0);
+    ASSERT_NE(table, nullptr);
+    text().CurrentPages(); // lays the document out on its pages
+    for (int r = 0; r < table->rows(); ++r)
+        for (int c = 1; c < table->columns(); ++c) {
+            const QTextBlock b = table->cellAt(r, c).firstCursorPosition().block();
+            ASSERT_NE(b.layout(), nullptr);
+            EXPECT_LE(b.layout()->lineCount(), 1) << "row " << r << " column " << c << ": " << b.text().toStdString();
+        }
 }
 
 } // namespace
