@@ -53,13 +53,13 @@ QPixmap decoration(const QString &name, const QSize &size)
     struct Palette {
         QColor top, bottom;
     } palette{QColor(40, 80, 200), QColor(10, 20, 90)};
-    if (name == QLatin1String("Marché"))
+    if (name == QStringLiteral("Marché"))
         palette = {QColor(30, 150, 110), QColor(5, 60, 50)};
-    else if (name == QLatin1String("Production"))
+    else if (name == QStringLiteral("Production"))
         palette = {QColor(210, 120, 30), QColor(100, 45, 10)};
-    else if (name == QLatin1String("RH"))
+    else if (name == QStringLiteral("RH"))
         palette = {QColor(150, 60, 170), QColor(60, 20, 80)};
-    else if (name == QLatin1String("credibilite"))
+    else if (name == QStringLiteral("credibilite"))
         palette = {QColor(180, 40, 50), QColor(80, 10, 20)};
     QLinearGradient g(0, 0, 0, pm.height());
     g.setColorAt(0, palette.top);
@@ -71,19 +71,19 @@ QPixmap decoration(const QString &name, const QSize &size)
     const double r = w * 0.32;
     p.setPen(QPen(QColor(255, 255, 255, 220), std::max(2.0, w / 30), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
-    if (name == QLatin1String("Entrevue")) {
+    if (name == QStringLiteral("Entrevue")) {
         // A light bulb: the idea of the project.
         p.drawEllipse(c, r, r);
         p.drawLine(QPointF(c.x() - r * 0.4, c.y() + r * 1.2), QPointF(c.x() + r * 0.4, c.y() + r * 1.2));
         p.drawLine(QPointF(c.x() - r * 0.3, c.y() + r * 1.45), QPointF(c.x() + r * 0.3, c.y() + r * 1.45));
         p.drawLine(QPointF(c.x(), c.y() + r * 0.2), QPointF(c.x(), c.y() + r));
-    } else if (name == QLatin1String("Marché")) {
+    } else if (name == QStringLiteral("Marché")) {
         // Rising bars: the market.
         for (int i = 0; i < 3; ++i) {
             const double h = r * (0.8 + 0.6 * i);
             p.drawRect(QRectF(c.x() - r + i * r * 0.7, c.y() + r - h, r * 0.5, h));
         }
-    } else if (name == QLatin1String("Production")) {
+    } else if (name == QStringLiteral("Production")) {
         // A gear.
         p.drawEllipse(c, r * 0.55, r * 0.55);
         for (int i = 0; i < 8; ++i) {
@@ -91,7 +91,7 @@ QPixmap decoration(const QString &name, const QSize &size)
             p.drawLine(QPointF(c.x() + std::cos(a) * r * 0.6, c.y() + std::sin(a) * r * 0.6),
                        QPointF(c.x() + std::cos(a) * r, c.y() + std::sin(a) * r));
         }
-    } else if (name == QLatin1String("RH")) {
+    } else if (name == QStringLiteral("RH")) {
         // Two people.
         for (int i = -1; i <= 1; i += 2) {
             const QPointF head(c.x() + i * r * 0.5, c.y() - r * 0.3);

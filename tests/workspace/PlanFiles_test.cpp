@@ -28,17 +28,16 @@ TEST_F(PlanFilesTest, ExistingWorkbooksOfTheSameNameAreReplaced)
     EXPECT_EQ(folder.read("p2.vts"), folder.read("conc.vts"));
 }
 
-TEST_F(PlanFilesTest, AnUnwritableFolderIsReportedAndLeavesNothing)
+TEST_F(PlanFilesTest, AFolderThatCannotTakeTheFilesIsReportedAndLeavesNothing)
 {
-    QTemporaryDir target;
-    QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const PlanCreation made = workspace::createPlanFiles(target.path(), "p", folder.path());
-    QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (made.status == PlanCreation::Created)
-        GTEST_SKIP() << "the folder stays writable for this user";
+    // A plain file where the folder should be: no copy can be made into it.
+    QFile blocker(folder.file("notafolder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const PlanCreation made = workspace::createPlanFiles(folder.file("notafolder"), "p", folder.path());
     EXPECT_EQ(made.status, PlanCreation::CopyFailed);
-    EXPECT_FALSE(made.error.isEmpty());
-    EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(made.error.contains("p.pag")) << made.error.toStdString();
+    EXPECT_TRUE(QDir(folder.path()).entryList({"p*"}).isEmpty());
 }
 
 TEST_F(PlanFilesTest, CommandLineMakesAPlanThroughTheSameCode)
