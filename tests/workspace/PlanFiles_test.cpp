@@ -34,10 +34,11 @@ TEST_F(PlanFilesTest, AFolderThatCannotTakeTheFilesIsReportedAndLeavesNothing)
     QFile blocker(folder.file("notafolder"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
+    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     const PlanCreation made = workspace::createPlanFiles(folder.file("notafolder"), "p", folder.path());
     EXPECT_EQ(made.status, PlanCreation::CopyFailed);
     EXPECT_TRUE(made.error.contains("p.pag")) << made.error.toStdString();
-    EXPECT_TRUE(QDir(folder.path()).entryList({"p*"}).isEmpty());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 TEST_F(PlanFilesTest, CommandLineMakesAPlanThroughTheSameCode)
