@@ -258,6 +258,30 @@ TEST(WorkbookControl, PrintsTheStatementWithHeaderFooterAndFormats)
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).count(QChar('\f')), 2);
 }
 
+TEST(WorkbookControl, AFarCellPrintsItsOwnPageNotTheEmptySheetUpToIt)
+{
+    QTemporaryDir dir;
+    WorkbookControl spread;
+    spread.typeInto(1, 1, QStringLiteral("near"));
+    spread.typeInto(MaxRows, MaxColumns, QStringLiteral("far"));
+    EXPECT_EQ(spread.cellText(MaxRows, MaxColumns), QStringLiteral("far"));
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    const QString out = dir.filePath(QStringLiteral("far.pdf"));
+    pdf.setOutputFileName(out);
+    spread.setPrinter(&pdf);
+    ASSERT_TRUE(spread.workbookPrint(true)) << spread.lastError().toStdString();
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext not installed";
+    QProcess p;
+    p.start(pdftotext, {out, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(text.count(QChar('\f')), 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("far")));
+}
+
 TEST(WorkbookControl, PrintWithoutAPrinterFailsQuietly)
 {
     if (!QPrinterInfo::availablePrinters().isEmpty())

@@ -12,6 +12,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <set>
 
 namespace wb {
 
@@ -136,9 +137,25 @@ bool printSheets(const Workbook &book, const std::vector<SheetPrintJob> &jobs, Q
         const double height = std::max(72.0, paper.height() - (ps.topMargin + ps.bottomMargin) * 72);
         const auto colRuns = splitRuns(r.col1, r.col2, width, [&](int c) { return columnPoints(*s, c); });
         const auto rowRuns = splitRuns(r.row1, r.row2, height, [&](int row) { return rowPoints(*s, row); });
-        for (const auto &cr : colRuns)
-            for (const auto &rr : rowRuns)
-                pages.push_back({int(j), rr.first, rr.second, cr.first, cr.second});
+        // Only pages that hold a cell are printed (a far cell must not print the empty sheet
+        // up to it); the first page always, so that a sheet without cells still prints.
+        auto runOf = [](const std::vector<std::pair<int, int>> &runs, int v) {
+            auto it = std::upper_bound(runs.begin(), runs.end(), v, [](int x, const std::pair<int, int> &run) { return x < run.first; });
+            return int(it - runs.begin()) - 1;
+        };
+        std::set<std::pair<int, int>> used; // (column run, row run): down, then across
+        used.insert({0, 0});
+        s->forEachCell([&](const CellView &c) {
+            if (r.contains(c.row, c.col) && !c.value.isEmpty())
+                used.insert({runOf(colRuns, c.col), runOf(rowRuns, c.row)});
+        });
+        for (const auto &[ci, ri] : used)
+            pages.push_back({int(j), rowRuns[size_t(ri)].first, rowRuns[size_t(ri)].second,
+                             colRuns[size_t(ci)].first, colRuns[size_t(ci)].second});
+    }
+    if (pages.size() > 10000) {
+        *error = QStringLiteral("too many pages to print (%1)").arg(pages.size());
+        return false;
     }
 
     QPainter p;
