@@ -432,49 +432,44 @@ bool DataControl::Refresh()
     m_connection = connection;
     m_openedPath = path;
 
-    QSqlDatabase dbc = QSqlDatabase::database(connection, false);
     QString table;
+    QStringList columns;
+    QVector<qint64> rowids;
+    QString error;
     {
+        QSqlDatabase dbc = QSqlDatabase::database(connection, false);
         QSqlQuery q(dbc);
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
-            fail(tr("The file \"%1\" is not a Tessaro database.").arg(shown(path)));
-            close();
-            return finish(false);
-        }
-        while (q.next()) {
-            const QString name = q.value(0).toString();
-            if (name.compare(m_recordSource, Qt::CaseInsensitive) == 0) {
-                table = name;
-                break;
+            error = tr("The file \"%1\" is not a Tessaro database.").arg(shown(path));
+        } else {
+            while (q.next()) {
+                const QString name = q.value(0).toString();
+                if (name.compare(m_recordSource, Qt::CaseInsensitive) == 0) {
+                    table = name;
+                    break;
+                }
             }
+            q.finish();
+            if (table.isEmpty())
+                error = tr("The file \"%1\" has no list \"%2\".").arg(shown(path), m_recordSource);
+        }
+        if (error.isEmpty()) {
+            if (q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table))))
+                while (q.next())
+                    columns << q.value(1).toString();
+            q.finish();
+            if (!q.exec(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(quoted(table))))
+                error = tr("The list \"%1\" of \"%2\" cannot be read: %3").arg(table, shown(path), q.lastError().text());
+            while (error.isEmpty() && q.next())
+                rowids << q.value(0).toLongLong();
+            q.finish();
         }
     }
-    if (table.isEmpty()) {
-        fail(tr("The file \"%1\" has no list \"%2\".").arg(shown(path), m_recordSource));
+    if (!error.isEmpty()) {
+        fail(error);
         close();
         return finish(false);
-    }
-
-    QStringList columns;
-    {
-        QSqlQuery q(dbc);
-        q.setForwardOnly(true);
-        if (q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table))))
-            while (q.next())
-                columns << q.value(1).toString();
-    }
-    QVector<qint64> rowids;
-    {
-        QSqlQuery q(dbc);
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(quoted(table)))) {
-            fail(tr("The list \"%1\" of \"%2\" cannot be read: %3").arg(table, shown(path), q.lastError().text()));
-            close();
-            return finish(false);
-        }
-        while (q.next())
-            rowids << q.value(0).toLongLong();
     }
     m_recordset.m_table = table;
     m_recordset.m_columns = columns;
