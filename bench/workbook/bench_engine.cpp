@@ -1,6 +1,7 @@
 // Formula engine: full and one-edit recalculation of a 10-sheet workbook of 10,000 formulas
 // (per sheet 500 arithmetic formulas and 500 ten-cell SUMs), and the same workload through the
 // ixion engine where it is installed, single thread, for the throughput ratio.
+#include "core/Formula.h"
 #include "core/Workbook.h"
 
 #include <benchmark/benchmark.h>
@@ -88,6 +89,51 @@ void BM_Tessaro_BuildAndRecalc(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kFormulas);
 }
 BENCHMARK(BM_Tessaro_BuildAndRecalc)->Unit(benchmark::kMillisecond);
+
+// Parsing alone: the 10,000 formula texts to their compact form.
+void BM_Tessaro_Parse(benchmark::State &state)
+{
+    std::vector<QString> texts;
+    for (int s = 0; s < kSheets; ++s)
+        for (int r = 1; r <= kRows; ++r) {
+            texts.push_back(QString::fromStdString("=" + arithmetic(r)));
+            texts.push_back(QString::fromStdString("=" + windowSum(r)));
+        }
+    for (auto _ : state) {
+        for (const QString &t : texts) {
+            wb::Formula f;
+            wb::compileFormula(t, f);
+            benchmark::DoNotOptimize(f.code.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kFormulas);
+}
+BENCHMARK(BM_Tessaro_Parse)->Unit(benchmark::kMillisecond);
+
+// What a load costs the engine: formulas set, then the first full calculation (parse, bind,
+// order, evaluate).
+void BM_Tessaro_FirstCalculation(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto book = std::make_unique<wb::Workbook>();
+        for (int s = 0; s < kSheets; ++s) {
+            wb::Sheet *sh = book->addSheet(QStringLiteral("Sheet%1").arg(s + 1));
+            for (int r = 1; r <= kRows; ++r) {
+                sh->setValue(r, 1, wb::Value::number(inputValue(s, r)));
+                sh->setFormula(r, 2, QString::fromStdString("=" + arithmetic(r)));
+                sh->setFormula(r, 3, QString::fromStdString("=" + windowSum(r)));
+            }
+        }
+        state.ResumeTiming();
+        book->recalculateAll();
+        state.PauseTiming();
+        book.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kFormulas);
+}
+BENCHMARK(BM_Tessaro_FirstCalculation)->Unit(benchmark::kMillisecond);
 
 #ifdef TESSARO_HAVE_IXION
 

@@ -6,6 +6,8 @@
 #include "Formula.h"
 #include "FormulaLexer.h"
 
+#include <cstring>
+
 
 namespace wb {
 
@@ -263,8 +265,22 @@ private:
 
 Fn functionFromName(QStringView name)
 {
+    // Upper-case ASCII copy, then plain comparisons: this runs for every function of every
+    // formula a workbook loads.
+    char buf[16];
+    if (name.size() >= qsizetype(sizeof buf))
+        return Fn::Unknown;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char16_t u = name[i].unicode();
+        if (u >= 'a' && u <= 'z')
+            u = char16_t(u - 'a' + 'A');
+        if (u > 127)
+            return Fn::Unknown;
+        buf[i] = char(u);
+    }
+    buf[name.size()] = 0;
     for (const FnInfo &i : kFunctions)
-        if (name.compare(QLatin1StringView(i.name), Qt::CaseInsensitive) == 0)
+        if (std::strcmp(i.name, buf) == 0)
             return i.fn;
     return Fn::Unknown;
 }
