@@ -294,7 +294,7 @@ Workbook::Workbook()
 
 Workbook::~Workbook()
 {
-    m_engine->unbindAll();
+    // The engine keeps pointers into the sheets but does not use them again.
     m_sheets.clear();
 }
 
