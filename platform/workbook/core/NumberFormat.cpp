@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace wb {
@@ -491,19 +492,17 @@ const NumberFormat &NumberFormat::get(const QString &code)
     // Formats are few and live as long as the program; the cache is bounded anyway so that
     // a hostile file with many distinct codes cannot grow it without end.
     static QMutex mutex;
-    static QHash<QString, NumberFormat *> cache;
+    static std::unordered_map<QString, std::unique_ptr<NumberFormat>> cache;
     QMutexLocker lock(&mutex);
-    auto it = cache.constFind(code);
-    if (it != cache.constEnd())
-        return **it;
+    auto it = cache.find(code);
+    if (it != cache.end())
+        return *it->second;
     if (cache.size() > 4096) {
         static thread_local NumberFormat scratch;
         scratch = NumberFormat(code);
         return scratch;
     }
-    NumberFormat *f = new NumberFormat(code);
-    cache.insert(code, f);
-    return *f;
+    return *cache.emplace(code, std::make_unique<NumberFormat>(code)).first->second;
 }
 
 bool NumberFormat::isTextFormat() const
