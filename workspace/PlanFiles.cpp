@@ -63,8 +63,12 @@ PlanCreation createPlanFiles(const QString &folder, const QString &name, const Q
         if (!in.copy(temporary)) {
             discard();
             QFile::remove(temporary);
+            QString why = in.errorString();
+            why.replace(temporary, destinations[i]);
+            if (!QFileInfo(folder).isDir())
+                why = QObject::tr("the folder \"%1\" does not exist").arg(QDir::toNativeSeparators(folder));
             result.error = QObject::tr("\"%1\" could not be made from \"%2\": %3")
-                               .arg(QDir::toNativeSeparators(destinations[i]), templates[i], in.errorString());
+                               .arg(QDir::toNativeSeparators(destinations[i]), templates[i], why);
             return result;
         }
         made.push_back(temporary);

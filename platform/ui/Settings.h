@@ -26,8 +26,8 @@ inline const QString kContentsTemplate = QStringLiteral("tdm.rtf");
 inline const QString kScratchHtml = QStringLiteral("temp.htm");
 
 // Version shown by the about box: major.minor.revision.
-inline constexpr int kVersionMajor = 1;
-inline constexpr int kVersionMinor = 0;
-inline constexpr int kVersionRevision = 1;
+inline constexpr int kVersionMajor = 0;
+inline constexpr int kVersionMinor = 1;
+inline constexpr int kVersionRevision = 0;
 
 } // namespace settings

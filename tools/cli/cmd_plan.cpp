@@ -15,6 +15,8 @@ static int runPlan(const QStringList &args)
         return 2;
     }
     const QString folder = QDir(args[1]).absolutePath();
+    // The command line may name a folder that is not there yet.
+    QDir().mkpath(folder);
     const workspace::PlanCreation made = workspace::createPlanFiles(folder, args[2], ui::programFolder());
     switch (made.status) {
     case workspace::PlanCreation::Created:
