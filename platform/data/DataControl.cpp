@@ -264,9 +264,15 @@ bool Recordset::setField(const QString &name, const QVariant &value)
     q.addBindValue(value);
     q.addBindValue(m_rowids[m_pos]);
     if (!q.exec()) {
-        const QString why = q.lastError().text();
+        const QSqlError error = q.lastError();
         q.finish();
-        m_owner->fail(QObject::tr("The file \"%1\" could not be written: %2").arg(shown(path), why));
+        // SQLITE_BUSY (5) and SQLITE_LOCKED (6): someone else is writing; worth trying again.
+        const QString code = error.nativeErrorCode();
+        if (code == QLatin1String("5") || code == QLatin1String("6"))
+            m_owner->fail(QObject::tr("The file \"%1\" is busy: another program is writing to it. Try again in a moment.")
+                              .arg(shown(path)));
+        else
+            m_owner->fail(QObject::tr("The file \"%1\" could not be written: %2").arg(shown(path), error.text()));
         return false;
     }
     const int affected = q.numRowsAffected();

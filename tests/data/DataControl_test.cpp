@@ -301,6 +301,37 @@ TEST_F(DataControlTest, AFailedStoreKeepsTheTextAndCancelsTheMoveAndTheClose)
     EXPECT_TRUE(window.close());
 }
 
+TEST_F(DataControlTest, AStoreIntoABusyFileIsReportedAndKeepsTheText)
+{
+    db::DataControl data;
+    data.setDatabaseName(path);
+    data.setRecordSource("Menu5");
+    ASSERT_TRUE(data.Refresh());
+    db::BoundTextBox box(true);
+    box.setDataField("reponse");
+    box.setDataSource(&data);
+    {
+        // Another program holds the file for writing for the whole attempt.
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-writer");
+        other.setDatabaseName(path);
+        ASSERT_TRUE(other.open());
+        QSqlQuery lock(other);
+        ASSERT_TRUE(lock.exec("BEGIN EXCLUSIVE"));
+        box.setText("typed while busy");
+        EXPECT_FALSE(data.Recordset().MoveNext());
+        QSqlQuery(other).exec("ROLLBACK");
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other-writer");
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(dialogs.last().text.contains("busy")) << dialogs.last().text.toStdString();
+    EXPECT_EQ(box.Text(), "typed while busy");
+    EXPECT_EQ(data.Recordset().AbsolutePosition(), 0);
+    // Once the other writer is done, the same move stores it.
+    EXPECT_TRUE(data.Recordset().MoveNext());
+    EXPECT_EQ(readField(path, "SELECT reponse FROM Menu5 WHERE rowid = 1"), "typed while busy");
+}
+
 TEST_F(DataControlTest, AWriterWaitsForNoReaderOfTheSameFile)
 {
     // Many controls open on one file, each reading, while one writes in turn.
