@@ -2,6 +2,7 @@
 // Expected texts are those LibreOffice Calc shows (checked with TEXT() there), except that
 // `_x` padding gives no character here.
 #include "core/NumberFormat.h"
+#include "core/Workbook.h"
 
 #include <gtest/gtest.h>
 
@@ -195,4 +196,48 @@ TEST(NumberFormat, MalformedCodesNeverFail)
     }
     EXPECT_EQ(NumberFormat::get(Amount).formatNumber(1), "1.00 $");
     EXPECT_EQ(&NumberFormat::get(Amount), &NumberFormat::get(Amount));
+}
+
+TEST(NumberFormat, CellReadersForEveryKindOfCell)
+{
+    wb::Workbook book;
+    wb::Sheet &s = *book.addSheet(QStringLiteral("Sheet1"));
+    const QString formats[] = {QString::fromUtf8(Amount), QString::fromUtf8(AmountRed), QStringLiteral("0%"),
+                               QStringLiteral("0.00%"), QStringLiteral("0"), QStringLiteral("General"), QStringLiteral("@")};
+    for (int c = 1; c <= 7; ++c) {
+        wb::CellStyle st;
+        st.numberFormat = formats[c - 1];
+        s.setStyle(wb::CellRange{1, c, 6, c}, st);
+        s.setValue(1, c, wb::Value::text(QStringLiteral("Ventes")));
+        s.setValue(2, c, wb::Value::error(wb::ErrorKind::Div0));
+        s.setValue(3, c, wb::Value::error(wb::ErrorKind::NA));
+        s.setValue(4, c, wb::Value::boolean(true));
+        s.setValue(5, c, wb::Value::number(-1250));
+        // row 6: styled but empty
+    }
+    const char *negative[] = {"(1,250.00 $)", "(1,250 $)", "-125000%", "-125000.00%", "-1250", "-1250", "-1250"};
+    for (int c = 1; c <= 7; ++c) {
+        SCOPED_TRACE(formats[c - 1].toStdString());
+        EXPECT_EQ(wb::cellFormattedText(s, 1, c), QStringLiteral("Ventes"));
+        EXPECT_EQ(wb::cellFormattedText(s, 2, c), QStringLiteral("#DIV/0!"));
+        EXPECT_EQ(wb::cellFormattedText(s, 3, c), QStringLiteral("#N/A"));
+        EXPECT_EQ(wb::cellFormattedText(s, 4, c), QStringLiteral("TRUE"));
+        EXPECT_EQ(wb::cellFormattedText(s, 5, c).toStdString(), negative[c - 1]);
+        EXPECT_EQ(wb::cellFormattedText(s, 6, c), QString());
+        EXPECT_EQ(wb::cellText(s, 6, c), QString());
+        EXPECT_EQ(wb::cellText(s, 5, c), QStringLiteral("-1250"));
+        EXPECT_EQ(wb::cellText(s, 2, c), QStringLiteral("#DIV/0!"));
+        EXPECT_EQ(wb::cellText(s, 4, c), QStringLiteral("TRUE"));
+    }
+    QColor colour;
+    wb::cellFormattedText(s, 5, 2, &colour);
+    EXPECT_EQ(colour, QColor(Qt::red));
+    // The font's own colour, when the format names none.
+    wb::CellStyle blue;
+    blue.color = QColor(Qt::blue);
+    s.setStyle(8, 1, blue);
+    s.setValue(8, 1, wb::Value::number(5));
+    QColor c8;
+    EXPECT_EQ(wb::cellFormattedText(s, 8, 1, &c8), QStringLiteral("5"));
+    EXPECT_EQ(c8, QColor(Qt::blue));
 }
