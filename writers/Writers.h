@@ -12,7 +12,22 @@
 // its insertion inserts nothing.
 #include <QString>
 
+#include <functional>
+
+class TextControl;
+
 namespace writers {
+
+// While it lives, every writer writes into the text control that `document` returns (null: the
+// window is gone, and the writer fails) instead of the active document window's. The compile
+// uses it to keep writing into the window it started in. Scopes do not nest.
+class ScopedDocument {
+public:
+    explicit ScopedDocument(std::function<TextControl *()> document);
+    ~ScopedDocument();
+    ScopedDocument(const ScopedDocument &) = delete;
+    ScopedDocument &operator=(const ScopedDocument &) = delete;
+};
 
 // Bold 12 pt justified heading followed by an empty paragraph; bold is off afterwards.
 bool tit(const QString &text);

@@ -1,0 +1,350 @@
+// The compile of "The current business plan" and the title page, on a plan made from the plan
+// template with a distinct answer stored in every record of each list.
+#include "compile/Compile.h"
+
+#include "ShippedFiles.h"
+#include "TextFormats.h"
+#include "editor/DocumentCommands.h"
+#include "editor/DocumentRegistry.h"
+#include "editor/Zoder.h"
+#include "editor/frmMDIChild.h"
+#include "platform/data/DataControl.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Runtime.h"
+#include "view/TextControl.h"
+#include "view/WorkbookControl.h"
+#include "workspace/SharedState.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *kLists[] = {"Menu1", "Menu2", "Menu3", "Menu4", "Menu5"};
+
+// "M3-A2" is the answer of record 2 of "Menu3".
+QString answerOf(int list, int record) { return QStringLiteral("M%1-A%2").arg(list).arg(record); }
+
+// The text of field n of the document (empty when there is none).
+QString fieldText(TextControl &text, int n)
+{
+    text.setFieldCurrent(n);
+    return text.FieldCurrent() == n ? text.FieldText() : QString();
+}
+
+int fieldPage(TextControl &text, int n)
+{
+    text.setFieldCurrent(n);
+    compile::montrer(text);
+    return text.currentPage();
+}
+
+class CompileTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        m_folder = testsupport::makeProgramFolder();
+        ui::setProgramFolder(m_folder->path());
+        QDir(m_folder->path()).mkpath(QStringLiteral("Plans"));
+        m_plan = m_folder->filePath(QStringLiteral("Plans/shop.pag"));
+        ASSERT_TRUE(QFile::copy(m_folder->filePath(QStringLiteral("zvb.tpl")), m_plan));
+        fillAnswers(m_plan);
+        workspace::sharedState().Label5.setCaption(m_plan);
+        editor::Zoder::Show();
+        ASSERT_NE(editor::ActiveForm(), nullptr);
+    }
+    void TearDown() override
+    {
+        closeEditor();
+        workspace::sharedState().Data2.close();
+        workspace::sharedState().Label3.setDataField(QString());
+        workspace::sharedState().Label5.setCaption(QString());
+    }
+
+    static void closeEditor()
+    {
+        for (const QPointer<editor::frmMDIChild> &w : editor::DocumentWindows())
+            if (w)
+                w->closeWithoutQuestion();
+        if (auto *frame = editor::Zoder::existing())
+            frame->closeFrame();
+    }
+
+    // Every record of every list gets its own answer, through the data control.
+    static void fillAnswers(const QString &plan)
+    {
+        db::DataControl d;
+        d.setDatabaseName(plan);
+        for (int l = 0; l < 5; ++l) {
+            d.setRecordSource(QLatin1String(kLists[l]));
+            ASSERT_TRUE(d.Refresh()) << d.LastError().toStdString();
+            int record = 1;
+            for (d.Recordset().MoveFirst(); !d.Recordset().Eof(); d.Recordset().MoveNext(), ++record)
+                ASSERT_TRUE(d.Recordset().setField(QStringLiteral("reponse"), answerOf(l + 1, record)));
+        }
+        d.close();
+    }
+
+    editor::frmMDIChild &window() { return *editor::ActiveForm(); }
+    TextControl &text() { return *window().TextControl1(); }
+    QString plainText() { return text().document()->toPlainText(); }
+
+    ui::ScopedScriptedDialogs m_dialogs;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_plan;
+};
+
+// The pieces of the compiled plan in document order.
+QStringList expectedOrder()
+{
+    QStringList order{"Table of content", "1. The Business Project\t", "8. Appendices\t",
+                      "1. The Business Project", "1.1.1 Summary description", "Name: ", "M1-A1", "Address: ",
+                      "M1-A2", "Telephone:", "M1-A3", "1.1.2 Planned launch date", "M1-A4", "1.1.3 Activity sector",
+                      "M1-A5", "1.1.4 Summary presentation of the project", "M1-A6", "1.1.5 Competitive advantages",
+                      "M1-A7", "1.2 Mission", "M1-A8", "1.3 Objectives", "M1-A9", "1.4 Timetable", "M1-A10",
+                      "2. The entrepreneur", "3. Marketing", "4. Production Activities", "4.1 Production", "M3-A1",
+                      "4.2 Equipment", "M3-A2", "4.3 Technology", "M3-A3", "4.4 Quality", "M3-A4",
+                      "4.5 Environment", "M3-A5", "4.6 Location", "M3-A6", "M3-A7", "M3-A8", "5. Human resources",
+                      "5.1  Entrepreneur's role", "M4-A1", "5.2  Work force", "5.2.1  Number of jobs created",
+                      "M4-A2", "5.2.2  Type of jobs", "M4-A3", "5.2.3  Job prerequisites", "M4-A4",
+                      "5.2.4  Available skills", "M4-A5", "5.3  External sources", "M4-A6",
+                      "5.4  Board of directors of advisory committee", "M4-A7", "6. Additional Information",
+                      "6.1  Legal structure of the company", "M5-A1", "6.2 Governmental regulations",
+                      "6.2.1 Municipal", "M5-A2", "6.2.2 Provincial / State", "M5-A3", "6.2.3 Federal", "M5-A4",
+                      "6.3 Additional information regarding suppliers", "M5-A5",
+                      "6.4 Additional information regarding clients", "M5-A6",
+                      "6.5 Additional information regarding the association", "M5-A7", "7. Financial planning",
+                      "8. Appendices"};
+    return order;
+}
+
+TEST_F(CompileTest, CompilesThePlanInOrder)
+{
+    m_dialogs.pushButton(ui::vbOK);
+    ASSERT_TRUE(compile::imp_fin_Click()) << (m_dialogs.asked().empty() ? "" : m_dialogs.last().text.toStdString());
+    ASSERT_EQ(m_dialogs.asked().size(), 1u);
+    EXPECT_EQ(m_dialogs.last().text, QStringLiteral("Your business plan is now compiled."));
+    EXPECT_EQ(m_dialogs.last().title, QStringLiteral("Compilation"));
+    EXPECT_EQ(m_dialogs.last().icon(), int(ui::vbInformation));
+    EXPECT_EQ(m_dialogs.last().buttons(), int(ui::vbOKOnly));
+
+    const QString all = plainText();
+    qsizetype at = 0;
+    for (const QString &piece : expectedOrder()) {
+        const qsizetype found = all.indexOf(piece, at);
+        ASSERT_GE(found, 0) << "missing or out of order: " << piece.toStdString();
+        at = found + piece.size();
+    }
+    // Chapter 8 holds the last answer of the credibility list and one line break: the end.
+    db::DataControl d;
+    d.setDatabaseName(m_plan);
+    d.setRecordSource(QStringLiteral("Menu5"));
+    ASSERT_TRUE(d.Refresh());
+    const int last = d.Recordset().RecordCount();
+    d.close();
+    EXPECT_TRUE(all.endsWith(QStringLiteral("8. Appendices\n\n") + answerOf(5, last) + QStringLiteral("\n")))
+        << all.right(60).toStdString();
+
+    // The 1.1.1 table.
+    QTextTable *table = nullptr;
+    for (QTextFrame *f : text().document()->rootFrame()->childFrames())
+        if ((table = qobject_cast<QTextTable *>(f)))
+            break;
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 3);
+    EXPECT_EQ(table->columns(), 2);
+    EXPECT_EQ(text().TableCellText(10, 1, 1), QStringLiteral("Name: "));
+    EXPECT_EQ(text().TableCellText(10, 3, 1), QStringLiteral("Telephone:"));
+    EXPECT_EQ(text().TableCellText(10, 3, 2), QStringLiteral("M1-A3"));
+
+    // Fields 1 to 8 the contents, 9 to 16 the chapter headers; each chapter on its own page,
+    // and the contents field of each holds that page.
+    EXPECT_EQ(text().FieldCount(), 16);
+    for (int chapter = 1; chapter <= 8; ++chapter) {
+        SCOPED_TRACE(chapter);
+        EXPECT_EQ(fieldText(text(), chapter + 8), compile::chapterTitle(chapter));
+        EXPECT_EQ(fieldPage(text(), chapter + 8), chapter + 1);
+        EXPECT_EQ(fieldText(text(), chapter), QString::number(chapter + 1));
+    }
+    EXPECT_EQ(text().CurrentPages(), 9);
+
+    // The whole document in Arial; caption = plan stem + ".txm"; the caret after the first character.
+    EXPECT_EQ(window().Caption(), m_folder->filePath(QStringLiteral("Plans/shop.txm")));
+}
+
+TEST_F(CompileTest, SaveWritesThePlanFileWithoutAskingAndPageStaysA4)
+{
+    textcore::PageSetup a4 = text().pageSetup();
+    a4.width = 11906;
+    a4.height = 16838;
+    text().setPageSetup(a4);
+    m_dialogs.pushButton(ui::vbOK);
+    ASSERT_TRUE(compile::imp_fin_Click());
+    // The chapter headers' RTF names a Letter page: the document stays A4.
+    EXPECT_EQ(text().PageWidth(), 11906);
+    EXPECT_EQ(text().PageHeight(), 16838);
+    m_dialogs.clearAsked();
+    editor::SaveDocument();
+    EXPECT_TRUE(m_dialogs.asked().empty());
+    EXPECT_TRUE(QFile::exists(m_folder->filePath(QStringLiteral("Plans/shop.txm"))));
+}
+
+// A second compile into the same document numbers its own contents page.
+TEST_F(CompileTest, SecondCompileNumbersItsOwnFields)
+{
+    m_dialogs.pushButton(ui::vbOK);
+    ASSERT_TRUE(compile::imp_fin_Click());
+    const int firstPages = text().CurrentPages();
+    text().setSelStart(text().document()->characterCount() - 1); // the second plan after the first
+    text().setSelText(QString(QChar(12)));
+    m_dialogs.pushButton(ui::vbOK);
+    ASSERT_TRUE(compile::imp_fin_Click());
+    EXPECT_EQ(text().FieldCount(), 32);
+    // The first plan's numbers stay; the second's fields 17 to 24 hold pages after the first.
+    for (int chapter = 1; chapter <= 8; ++chapter) {
+        SCOPED_TRACE(chapter);
+        EXPECT_EQ(fieldText(text(), chapter), QString::number(chapter + 1));
+        const int page = fieldPage(text(), 24 + chapter);
+        EXPECT_GT(page, firstPages);
+        EXPECT_EQ(fieldText(text(), 16 + chapter), QString::number(page));
+    }
+}
+
+// Before anything is written: a missing contents template or a list short of questions gives
+// one clear message and an untouched document.
+TEST_F(CompileTest, MissingInputsStopBeforeWriting)
+{
+    struct Case {
+        const char *name;
+        std::function<void(CompileTest &)> spoil;
+        QString inMessage;
+    };
+    const std::vector<Case> cases{
+        {"no tdm.rtf", [](CompileTest &t) { QFile::remove(t.m_folder->filePath(QStringLiteral("tdm.rtf"))); },
+         QStringLiteral("tdm.rtf")},
+        {"no plan database", [](CompileTest &t) { QFile::remove(t.m_plan); }, QStringLiteral("shop.pag")},
+        {"short list", [](CompileTest &t) {
+             // Menu4 keeps 6 of the 7 questions that chapter 5 reads.
+             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("spoil"));
+             db.setDatabaseName(t.m_plan);
+             ASSERT_TRUE(db.open());
+             QSqlQuery q(db);
+             ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Menu4 WHERE rowid NOT IN (SELECT rowid FROM Menu4 LIMIT 6)")));
+             q.finish();
+             db.close();
+             db = QSqlDatabase();
+             QSqlDatabase::removeDatabase(QStringLiteral("spoil"));
+         }, QStringLiteral("\"Menu4\"")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case on a fresh plan and contents template.
+        QFile::remove(m_plan);
+        ASSERT_TRUE(QFile::copy(m_folder->filePath(QStringLiteral("zvb.tpl")), m_plan));
+        fillAnswers(m_plan);
+        QFile::copy(testsupport::shippedDir() + QStringLiteral("/tdm.rtf"), m_folder->filePath(QStringLiteral("tdm.rtf")));
+        c.spoil(*this);
+        m_dialogs.clearAsked();
+        m_dialogs.pushButton(ui::vbOK);
+        EXPECT_FALSE(compile::imp_fin_Click());
+        ASSERT_EQ(m_dialogs.asked().size(), 1u);
+        EXPECT_TRUE(m_dialogs.last().text.contains(c.inMessage)) << m_dialogs.last().text.toStdString();
+        EXPECT_EQ(m_dialogs.last().title, QStringLiteral("Compilation"));
+        EXPECT_TRUE(text().document()->isEmpty());
+        EXPECT_EQ(text().FieldCount(), 0);
+    }
+}
+
+// The window closed during a yield: the compile stops with one message and no crash. The
+// print items of the main window are disabled while it runs and enabled again afterwards.
+TEST_F(CompileTest, ClosedWindowStopsTheCompileAndPrintItemsComeBack)
+{
+    QMainWindow main;
+    QMenu *print = main.menuBar()->addMenu(QStringLiteral("&Print"));
+    QList<QAction *> items;
+    for (const char *name : {"imp_fin", "pagt", "imp_pl"}) {
+        QAction *a = print->addAction(QLatin1String(name));
+        a->setObjectName(QLatin1String(name));
+        items << a;
+    }
+    main.show();
+    bool disabledDuring = false;
+    QPointer<editor::frmMDIChild> target = editor::ActiveForm();
+    QTimer::singleShot(0, [&] {
+        disabledDuring = !items[0]->isEnabled() && !items[1]->isEnabled() && !items[2]->isEnabled();
+        if (target)
+            target->closeWithoutQuestion();
+    });
+    m_dialogs.pushButton(ui::vbOK);
+    EXPECT_FALSE(compile::imp_fin_Click());
+    EXPECT_TRUE(disabledDuring);
+    for (QAction *a : items)
+        EXPECT_TRUE(a->isEnabled());
+    ASSERT_EQ(m_dialogs.asked().size(), 1u);
+    EXPECT_TRUE(m_dialogs.last().text.contains(QStringLiteral("closed"))) << m_dialogs.last().text.toStdString();
+}
+
+// Another window activated during a yield: the plan still goes into the window it started in.
+TEST_F(CompileTest, PlanStaysInItsWindowWhenAnotherIsActivated)
+{
+    QPointer<editor::frmMDIChild> first = editor::ActiveForm();
+    QTimer::singleShot(0, [] { editor::NewDocument(); });
+    m_dialogs.pushButton(ui::vbOK);
+    ASSERT_TRUE(compile::imp_fin_Click());
+    ASSERT_TRUE(first);
+    EXPECT_NE(editor::ActiveForm(), first.data());
+    EXPECT_TRUE(editor::ActiveForm()->TextControl1()->document()->isEmpty());
+    EXPECT_EQ(first->TextControl1()->FieldCount(), 16);
+    EXPECT_TRUE(first->TextControl1()->document()->toPlainText().contains(QStringLiteral("8. Appendices")));
+}
+
+// The title page: four fields filled, File/Print disabled, a new document; twice gives two windows.
+TEST_F(CompileTest, TitlePage)
+{
+    wb::WorkbookControl promoter;
+    ASSERT_TRUE(promoter.workbookRead(m_folder->filePath(QStringLiteral("pers.vts")), 5));
+    promoter.setActiveSheet(1);
+    promoter.typeInto(2, 2, QStringLiteral("Jeanne Lavoie"));
+    promoter.typeInto(7, 2, QStringLiteral("555-0123"));
+    ASSERT_TRUE(promoter.workbookWrite(m_folder->filePath(QStringLiteral("Plans/shop1_1.vts")), 5));
+
+    const int before = int(editor::Zoder::existing()->findChildren<editor::frmMDIChild *>().size());
+    ASSERT_TRUE(compile::pagt_Click());
+    ASSERT_TRUE(compile::pagt_Click());
+    EXPECT_EQ(int(editor::Zoder::existing()->findChildren<editor::frmMDIChild *>().size()), before + 2);
+    TextControl &page = text();
+    EXPECT_EQ(page.FieldCount(), 4);
+    EXPECT_FALSE(fieldText(page, 1).isEmpty());
+    EXPECT_EQ(fieldText(page, 2), QStringLiteral("M1-A1"));
+    EXPECT_EQ(fieldText(page, 3), QStringLiteral("Jeanne Lavoie"));
+    EXPECT_EQ(fieldText(page, 4), QStringLiteral("555-0123"));
+    ASSERT_NE(window().mnuFile_Print(), nullptr);
+    EXPECT_FALSE(window().mnuFile_Print()->isEnabled());
+    EXPECT_TRUE(window().Caption().startsWith(QStringLiteral("Untitled")));
+
+    // A missing template: the editor's message, and no other window filled or disabled.
+    QFile::remove(m_folder->filePath(QStringLiteral("paget.txm")));
+    editor::NewDocument();
+    m_dialogs.clearAsked();
+    m_dialogs.pushButton(ui::vbOK);
+    EXPECT_FALSE(compile::pagt_Click());
+    EXPECT_EQ(m_dialogs.asked().size(), 1u);
+    EXPECT_EQ(text().FieldCount(), 0);
+    EXPECT_TRUE(window().mnuFile_Print()->isEnabled());
+}
+
+} // namespace
