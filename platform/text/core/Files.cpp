@@ -16,6 +16,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
@@ -202,6 +204,39 @@ QByteArray pictureBytes(const QString &src, const QString &folder)
     return f.readAll();
 }
 
+// A row's align attribute reaches its cells (the table writers align whole rows).
+QString alignCellsByRow(const QString &html)
+{
+    static const QRegularExpression tag(QStringLiteral("<(/?)(tr|td|th|table)\\b([^>]*)>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression align(QStringLiteral("\\balign\\s*=\\s*\"?\\s*(left|right|center|justify)"), QRegularExpression::CaseInsensitiveOption);
+    if (!html.contains(QLatin1String("align"), Qt::CaseInsensitive))
+        return html;
+    QString out;
+    out.reserve(html.size() + html.size() / 8);
+    qsizetype last = 0;
+    QString rowAlign;
+    auto it = tag.globalMatch(html);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const QString name = m.captured(2).toLower();
+        const bool closing = !m.captured(1).isEmpty();
+        if (name == QLatin1String("tr") || name == QLatin1String("table")) {
+            rowAlign.clear();
+            if (name == QLatin1String("tr") && !closing) {
+                const auto a = align.match(m.captured(3));
+                if (a.hasMatch())
+                    rowAlign = a.captured(1).toLower();
+            }
+        } else if (!closing && !rowAlign.isEmpty() && !align.match(m.captured(3)).hasMatch()) {
+            out += QStringView(html).mid(last, m.capturedStart(0) - last);
+            out += u'<' + m.captured(2) + QStringLiteral(" align=") + rowAlign + m.captured(3) + u'>';
+            last = m.capturedEnd(0);
+        }
+    }
+    out += QStringView(html).mid(last);
+    return out;
+}
+
 } // namespace
 
 bool insertHtml(QTextCursor &cursor, const QString &html, const HtmlImportOptions &options, PageSetup *page, QString *error)
@@ -213,7 +248,16 @@ bool insertHtml(QTextCursor &cursor, const QString &html, const HtmlImportOption
     QTextDocument tmp;
     tmp.setUndoRedoEnabled(false);
     tmp.setDefaultFont(options.base);
-    tmp.setHtml(html);
+    tmp.setHtml(alignCellsByRow(html));
+    // borderless tables (the table writers' layout grids) without a spacing of their own
+    // give the spacing to the text
+    for (QTextFrame *frame : tmp.rootFrame()->childFrames())
+        if (auto *table = qobject_cast<QTextTable *>(frame); table && table->format().border() == 0) {
+            QTextTableFormat tf = table->format();
+            tf.setCellSpacing(0);
+            tf.setCellPadding(std::max<qreal>(tf.cellPadding(), 1));
+            table->setFormat(tf);
+        }
 
     const double baseSize = options.base.pointSizeF() > 0 ? options.base.pointSizeF() : 12.0;
     const QStringList baseFamily{options.base.family()};

@@ -2,6 +2,7 @@
 
 #include "TextFormats.h"
 #include "core/DocumentOps.h"
+#include "core/PageLayout.h"
 
 #include <QBrush>
 #include <QBuffer>
@@ -29,7 +30,7 @@ namespace {
 constexpr char Magic[4] = {'T', 'X', 'N', 'D'};
 constexpr quint32 Version = 1;
 constexpr int MaxDepth = 8;
-constexpr quint32 MaxCells = 1u << 20;
+constexpr quint32 MaxCells = 100000; // far above any real table, low enough to stay fast
 
 enum ValueKind : quint8 {
     KBool = 1, KInt = 2, KDouble = 3, KString = 4, KColor = 5, KBrush = 6,
@@ -155,8 +156,11 @@ private:
         Writer pw;
         quint32 count = 0;
         for (auto it = props.begin(); it != props.end(); ++it) {
-            if (it.key() == QTextFormat::ObjectIndex)
-                continue;
+            if (it.key() == QTextFormat::ObjectIndex || it.key() == QTextFormat::TableCellRowSpan
+                || it.key() == QTextFormat::TableCellColumnSpan)
+                continue; // spans are written with each cell
+            if (it.key() == QTextFormat::ObjectType && it.value().toInt() == QTextFormat::TableCellObject)
+                continue; // set by the table itself
             const int before = pw.out.size();
             writeValue(pw, it.key(), it.value());
             if (pw.out.size() != before)
@@ -402,7 +406,9 @@ QTextFormat readFormat(Reader &r)
         const quint32 id = r.u32();
         const quint8 kind = r.u8();
         const QVariant v = readValue(r, kind);
-        if (id == QTextFormat::ObjectIndex || id > 0x7fffffff)
+        // spans come from the cell records, never from a format
+        if (id == QTextFormat::ObjectIndex || id == QTextFormat::TableCellRowSpan
+            || id == QTextFormat::TableCellColumnSpan || id > 0x7fffffff)
             continue;
         f.setProperty(int(id), v);
     }
@@ -559,15 +565,18 @@ void build(QTextCursor &cursor, const Parsed &p, const std::vector<Item> &items,
                     cursor.insertText(f.text, p.formats[f.format].toCharFormat());
         } else {
             QTextTable *t = cursor.insertTable(int(item.rows), int(item.columns), p.formats[item.blockFormat].toTableFormat());
+            for (const Cell &c : item.cells) {
+                QTextTableCell cell = t->cellAt(int(c.row), int(c.column));
+                QTextCursor cc = cell.firstCursorPosition();
+                build(cc, p, c.content, true, false);
+                // the cell's own format last: its first paragraph's char format is the same
+                cell = t->cellAt(int(c.row), int(c.column));
+                cell.setFormat(p.formats[c.format].toCharFormat());
+            }
+            // spans last: a format set on a cell would reset them
             for (const Cell &c : item.cells)
                 if (c.rowSpan > 1 || c.columnSpan > 1)
                     t->mergeCells(int(c.row), int(c.column), int(c.rowSpan), int(c.columnSpan));
-            for (const Cell &c : item.cells) {
-                QTextTableCell cell = t->cellAt(int(c.row), int(c.column));
-                cell.setFormat(p.formats[c.format].toCharFormat());
-                QTextCursor cc = cell.firstCursorPosition();
-                build(cc, p, c.content, true, false);
-            }
             cursor.setPosition(t->lastPosition() + 1);
             fresh = true;
             firstMerges = false;
@@ -597,6 +606,7 @@ bool readNativeData(const QByteArray &data, QTextDocument *doc, QString *error)
     Parsed p;
     if (!parse(data, p, error))
         return false;
+    const LayoutPause pause(doc);
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     doc->clear();
@@ -608,7 +618,9 @@ bool readNativeData(const QByteArray &data, QTextDocument *doc, QString *error)
     }
     addImages(doc, p);
     QTextCursor c(doc);
+    c.beginEditBlock();
     build(c, p, p.items, true, false);
+    c.endEditBlock();
     setNextFieldNumber(doc, int(std::min<quint32>(p.nextField, 1u << 30)));
     doc->setProperty("textfmt.nextTableSerial", int(std::min<quint32>(p.nextTableSerial, 1u << 30)));
     doc->setUndoRedoEnabled(undo);

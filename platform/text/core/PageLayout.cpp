@@ -28,6 +28,16 @@ QPaintDevice *layoutDevice()
 
 } // namespace
 
+LayoutPause::LayoutPause(QTextDocument *doc) : m_doc(doc), m_size(doc->pageSize())
+{
+    m_doc->setPageSize(QSizeF());
+}
+
+LayoutPause::~LayoutPause()
+{
+    m_doc->setPageSize(m_size);
+}
+
 void applyPage(QTextDocument *doc, const PageSetup &page)
 {
     if (doc->documentLayout()->paintDevice() != layoutDevice())

@@ -12,6 +12,20 @@ class QTextDocument;
 
 namespace textcore {
 
+// Stops layout while a document is rebuilt piece by piece (a null page size makes the layout
+// ignore changes); the page size comes back, and the document is laid out once, at the end.
+class LayoutPause {
+public:
+    explicit LayoutPause(QTextDocument *doc);
+    ~LayoutPause();
+    LayoutPause(const LayoutPause &) = delete;
+    LayoutPause &operator=(const LayoutPause &) = delete;
+
+private:
+    QTextDocument *m_doc;
+    QSizeF m_size;
+};
+
 // Lays the document out on the page (no document margin, LayoutDpi whatever the screen).
 void applyPage(QTextDocument *doc, const PageSetup &page);
 int pageCount(QTextDocument *doc);

@@ -189,7 +189,9 @@ void ButtonBar::refresh()
     if (!m_control)
         return;
     m_updating = true;
-    m_font->setCurrentFont(QFont(m_control->FontName()));
+    const QString name = m_control->FontName();
+    m_font->setCurrentFont(QFont(name));
+    m_font->setEditText(name); // the name as the document holds it, not its substitute
     const double size = m_control->FontSize();
     m_size->setCurrentText(size == std::floor(size) ? QString::number(int(size)) : QString::number(size));
     m_bold->setChecked(m_control->FontBold());
@@ -201,7 +203,7 @@ void ButtonBar::refresh()
     m_updating = false;
 }
 
-QString ButtonBar::shownFontName() const { return m_font->currentFont().family(); }
+QString ButtonBar::shownFontName() const { return m_font->currentText(); }
 double ButtonBar::shownFontSize() const { return m_size->currentText().toDouble(); }
 bool ButtonBar::shownBold() const { return m_bold->isChecked(); }
 bool ButtonBar::shownItalic() const { return m_italic->isChecked(); }

@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QPainter>
+#include <QSet>
 #include <QPaintDevice>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -31,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 using namespace textcore;
@@ -656,6 +658,7 @@ bool TextControl::Load(const QString &path, qint64 offset, int format, bool inse
     if (!d->doc->isEmpty() && format != FormatNative)
         snapshot = writeNativeData(d->doc);
     ++d->suppressChange;
+    std::optional<LayoutPause> pause(std::in_place, d->doc);
     const bool undo = d->doc->isUndoRedoEnabled();
     d->doc->setUndoRedoEnabled(false);
     PageSetup found{0, 0, 0, 0, 0, 0};
@@ -724,6 +727,7 @@ bool TextControl::Load(const QString &path, qint64 offset, int format, bool inse
         d->attrs[4] = found.right;
         d->attrs[5] = found.bottom;
     }
+    pause.reset();
     applyPage(d->doc, d->page);
     d->doc->setUndoRedoEnabled(undo);
     d->doc->clearUndoRedoStacks();
@@ -1062,7 +1066,7 @@ int TextControl::caretLine() const
     const QRectF caret = caretRect(d->doc, d->cursor.position());
     const double h = d->doc->pageSize().height();
     const double pageTop = h > 0 ? std::floor((caret.top() + caret.height() / 2) / h) * h : 0;
-    int lines = 0;
+    QSet<int> lines; // distinct line tops: the cells of a table row share theirs
     for (QTextBlock b = d->doc->findBlock(d->cursor.position()); b.isValid(); b = b.previous()) {
         const QRectF r = d->doc->documentLayout()->blockBoundingRect(b);
         if (r.bottom() <= pageTop)
@@ -1072,10 +1076,10 @@ int TextControl::caretLine() const
         for (int i = 0; i < layout->lineCount(); ++i) {
             const double y = origin.y() + layout->lineAt(i).y();
             if (y >= pageTop - 0.5 && y <= caret.top() + 0.5)
-                ++lines;
+                lines.insert(int(std::lround(y)));
         }
     }
-    return std::max(1, lines);
+    return std::max(1, int(lines.size()));
 }
 
 int TextControl::caretColumn() const
