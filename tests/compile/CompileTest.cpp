@@ -26,6 +26,8 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QTimer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QMenuBar>
@@ -345,6 +347,49 @@ TEST_F(CompileTest, TitlePage)
     EXPECT_EQ(m_dialogs.asked().size(), 1u);
     EXPECT_EQ(text().FieldCount(), 0);
     EXPECT_TRUE(window().mnuFile_Print()->isEnabled());
+}
+
+// A failure after writing began: one message, what was written stays, and the caption no
+// longer names a plan file, so Save asks for a name instead of replacing a good one.
+TEST_F(CompileTest, LateFailureKeepsTheTextAndResetsTheCaption)
+{
+    QFile tdm(m_folder->filePath(QStringLiteral("tdm.rtf")));
+    ASSERT_TRUE(tdm.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    tdm.write("{\\rtf1\\ansi Contents without fields\\par}");
+    tdm.close();
+    window().setCaption(m_folder->filePath(QStringLiteral("Plans/shop.txm")));
+    m_dialogs.pushButton(ui::vbOK);
+    EXPECT_FALSE(compile::imp_fin_Click());
+    ASSERT_EQ(m_dialogs.asked().size(), 1u);
+    EXPECT_TRUE(m_dialogs.last().text.contains(QStringLiteral("eight fields"))) << m_dialogs.last().text.toStdString();
+    EXPECT_TRUE(plainText().startsWith(QStringLiteral("Table of content")));
+    EXPECT_TRUE(window().Caption().startsWith(QStringLiteral("Untitled")));
+}
+
+// With TESSARO_RENDER_DIR set, the compiled plan is printed there as PNG pages and a PDF.
+TEST_F(CompileTest, CompiledPlanPrints)
+{
+    m_dialogs.pushButton(ui::vbOK);
+    ASSERT_TRUE(compile::imp_fin_Click());
+    const QString out = qEnvironmentVariable("TESSARO_RENDER_DIR");
+    const int pages = text().CurrentPages();
+    EXPECT_EQ(pages, 9);
+    if (out.isEmpty())
+        return;
+    QDir().mkpath(out);
+    QPdfWriter pdf(out + QStringLiteral("/plan.pdf"));
+    pdf.setPageSize(QPageSize(QSizeF(text().PageWidth() / 1440.0, text().PageHeight() / 1440.0), QPageSize::Inch));
+    pdf.setPageMargins(QMarginsF());
+    pdf.setResolution(150);
+    QPainter painter(&pdf);
+    for (int n = 1; n <= pages; ++n) {
+        if (n > 1)
+            pdf.newPage();
+        text().setPrintPainter(&painter);
+        EXPECT_TRUE(text().PrintPage(n));
+    }
+    painter.end();
+    text().setPrintDevice(nullptr);
 }
 
 } // namespace

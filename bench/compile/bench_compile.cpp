@@ -1,0 +1,110 @@
+// The compile of a plan whose every answer is about 600 characters: headless into a bare text
+// control, and through the menu command into a document window of the shown editor.
+//   bench_compile [benchmark flags]      run the benchmarks
+//   bench_compile --make-plan PATH.pag   only write that plan (for run_cli.sh)
+#include "compile/Compile.h"
+#include "editor/DocumentRegistry.h"
+#include "editor/Zoder.h"
+#include "editor/frmMDIChild.h"
+#include "platform/data/DataControl.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Runtime.h"
+#include "view/TextControl.h"
+#include "workspace/SharedState.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+QString longAnswer(int list, int record)
+{
+    QString s = QStringLiteral("Answer %1.%2: ").arg(list).arg(record);
+    while (s.size() < 600)
+        s += QStringLiteral("our business serves its customers with care, on time and at a fair price; ");
+    return s.left(600);
+}
+
+bool makePlan(const QString &path)
+{
+    QFile::remove(path);
+    if (!QFile::copy(ui::programFile(QStringLiteral("zvb.tpl")), path))
+        return false;
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    db::DataControl d;
+    d.setDatabaseName(path);
+    for (int l = 1; l <= 5; ++l) {
+        d.setRecordSource(QStringLiteral("Menu%1").arg(l));
+        if (!d.Refresh())
+            return false;
+        int r = 1;
+        for (d.Recordset().MoveFirst(); !d.Recordset().Eof(); d.Recordset().MoveNext(), ++r)
+            d.Recordset().setField(QStringLiteral("reponse"), longAnswer(l, r));
+    }
+    d.close();
+    return true;
+}
+
+QString g_plan;
+
+void BM_CompileHeadless(benchmark::State &state)
+{
+    for (auto _ : state) {
+        TextControl text;
+        QString error;
+        if (!compile::compilePlan(g_plan, text, nullptr, &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+        benchmark::DoNotOptimize(text.FieldCount());
+    }
+}
+BENCHMARK(BM_CompileHeadless)->Unit(benchmark::kMillisecond);
+
+void BM_CompileInEditor(benchmark::State &state)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    editor::Zoder::Show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor::NewDocument();
+        dialogs.pushButton(ui::vbOK);
+        state.ResumeTiming();
+        if (!compile::imp_fin_Click()) {
+            state.SkipWithError("compile failed");
+            break;
+        }
+        state.PauseTiming();
+        if (editor::frmMDIChild *w = editor::ActiveForm())
+            w->closeWithoutQuestion();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CompileInEditor)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ui::setProgramFolder(QStringLiteral(TESSARO_PROGRAM_DIR));
+    if (argc == 3 && QByteArray(argv[1]) == "--make-plan")
+        return makePlan(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    QTemporaryDir dir;
+    g_plan = dir.filePath(QStringLiteral("bench.pag"));
+    if (!makePlan(g_plan)) {
+        std::fprintf(stderr, "cannot make the plan\n");
+        return 1;
+    }
+    workspace::sharedState().Label5.setCaption(g_plan);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
