@@ -140,6 +140,44 @@ TEST(NumberFormat, RendersCodesAsSpreadsheetsShowThem)
     }
 }
 
+TEST(NumberFormat, DatesAndTimesOfFilesFromOtherPrograms)
+{
+    // The built-in date and time formats of spreadsheet files, as LibreOffice Calc shows them.
+    const Case dates[] = {
+        {"mm-dd-yy", 45000.75, "03-15-23"},
+        {"mm-dd-yy", 0.999999, "12-30-99"},
+        {"d-mmm-yy", 36526.0416666667, "1-Jan-00"},
+        {"d-mmm", 60.5, "28-Feb"},
+        {"mmm-yy", -1.25, "Dec-99"},
+        {"h:mm AM/PM", 45000.75, "6:00 PM"},
+        {"h:mm AM/PM", 61, "12:00 AM"},
+        {"h:mm:ss AM/PM", 2958465.9999, "11:59:51 PM"},
+        {"h:mm", 0.999999, "23:59"},
+        {"h:mm:ss", -1.25, "18:00:00"},
+        {"m/d/yy h:mm", 0.999999, "12/31/99 0:00"},
+        {"m/d/yy h:mm", 45000.75, "3/15/23 18:00"},
+        {"mm:ss", 2958465.9999, "59:51"},
+        {"[h]:mm:ss", 1.5, "36:00:00"},
+        {"[h]:mm:ss", 0.999999, "24:00:00"},
+        {"[h]:mm:ss", -1.25, "-30:00:00"},
+        {"[mm]:ss", 1.5, "2160:00"},
+        {"mmss.0", 2958465.9999, "5951.4"},
+        {"hh:mm:ss.00", 0.999999, "23:59:59.91"},
+        {"yyyy-mm-dd", 2958465.9999, "9999-12-31"},
+        {"yyyy-mm-dd", 61, "1900-03-01"},
+        {"dddd, mmmm d, yyyy", 45000.75, "Wednesday, March 15, 2023"},
+        {"ddd d mmm yyyy", -1.25, "Thu 28 Dec 1899"},
+        {"mmmmm", 36526.0416666667, "J"},
+        {"A/P h", 45000.75, "p 6"},
+        {"hh \"h\" mm", 36526.0416666667, "01 h 00"},
+        {"yyyy", 1e300, "#FMT"},
+    };
+    for (const Case &c : dates) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " value " << c.value);
+        EXPECT_EQ(NumberFormat(QString::fromUtf8(c.code)).formatNumber(c.value).toStdString(), c.text);
+    }
+}
+
 TEST(NumberFormat, NegativeZeroAndNonFiniteValues)
 {
     EXPECT_EQ(NumberFormat(Amount).formatNumber(-0.0), "0.00 $");

@@ -15,12 +15,12 @@ namespace wb {
 
 namespace {
 
-enum class Kind { Literal, Digit, Point, Comma, Percent, Exp, At, General };
+enum class Kind { Literal, Digit, Point, Comma, Percent, Exp, At, General, Date };
 
 struct Token {
     Kind kind;
-    QString text;   // literal text
-    char ch = 0;    // digit placeholder ('0', '#', '?') or exponent sign ('+', '-')
+    QString text;   // literal text; for Date: the part ("yyyy", "mm", "[h]", "ampm", "ap", ...)
+    char ch = 0;    // digit placeholder ('0', '#', '?') or exponent sign ('+', '-'); Date: 'M' minutes
 };
 
 enum class Cond { None, Lt, Gt, Eq, Le, Ge, Ne };
@@ -39,6 +39,7 @@ struct NumberFormat::Section {
     bool grouping = false, percent = false, hasExp = false, engineering = false;
     int scale = 0;              // trailing commas: divide by 1000 each
     bool hasDigits = false, hasGeneral = false, hasAt = false;
+    bool hasDate = false; // calendar or clock parts: the value is a date serial
 };
 
 namespace {
@@ -110,13 +111,20 @@ void parseBracket(Section &s, const QString &inner)
         }
         return;
     }
+    const QString low = inner.toLower();
+    if (!low.isEmpty() && (low.at(0) == 'h' || low.at(0) == 'm' || low.at(0) == 's')
+        && low.count(low.at(0)) == low.size()) {
+        s.tokens.push_back({Kind::Date, QStringLiteral("[") + low.at(0) + QStringLiteral("]"), char(low.size())});
+        s.hasDate = true;
+        return;
+    }
     bool ok = false;
     const QColor col = namedColor(inner, &ok);
     if (ok) {
         s.hasColor = true;
         s.color = col;
     }
-    // Anything else (elapsed-time and calendar brackets) has no effect here.
+    // Anything else (calendar and locale details) has no effect here.
 }
 
 Section parseSection(const QString &src)
@@ -167,10 +175,48 @@ Section parseSection(const QString &src)
         } else if (c == '@') {
             s.tokens.push_back({Kind::At, {}});
             s.hasAt = true;
+        } else if (QStringView(src).mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
+            s.tokens.push_back({Kind::Date, QStringLiteral("ampm"), char(src.at(i).isLower() ? 'l' : 'u')});
+            s.hasDate = true;
+            i += 4;
+        } else if (QStringView(src).mid(i, 3).compare(QLatin1String("A/P"), Qt::CaseInsensitive) == 0) {
+            s.tokens.push_back({Kind::Date, QStringLiteral("ap")});
+            s.hasDate = true;
+            i += 2;
+        } else if (QStringLiteral("ymdhsYMDHS").contains(c)) {
+            const QChar low = c.toLower();
+            int j = i;
+            while (j < n && src.at(j).toLower() == low)
+                ++j;
+            s.tokens.push_back({Kind::Date, QString(j - i, low)});
+            s.hasDate = true;
+            i = j - 1;
         } else {
             addLiteral(s.tokens, QString(c));
         }
     }
+
+    // "m" after hours or before seconds is minutes, otherwise the month.
+    for (size_t i = 0; i < s.tokens.size(); ++i) {
+        Token &t = s.tokens[i];
+        if (t.kind != Kind::Date || t.text.at(0) != 'm' || t.text.size() > 2)
+            continue;
+        bool minutes = false;
+        for (size_t j = i; j-- > 0;)
+            if (s.tokens[j].kind == Kind::Date && s.tokens[j].text != QLatin1String("ampm") && s.tokens[j].text != QLatin1String("ap")) {
+                minutes = s.tokens[j].text.at(0) == 'h' || s.tokens[j].text == QLatin1String("[h]");
+                break;
+            }
+        for (size_t j = i + 1; j < s.tokens.size() && !minutes; ++j)
+            if (s.tokens[j].kind == Kind::Date && s.tokens[j].text != QLatin1String("ampm") && s.tokens[j].text != QLatin1String("ap")) {
+                minutes = s.tokens[j].text.at(0) == 's' || s.tokens[j].text == QLatin1String("[s]");
+                break;
+            }
+        if (minutes)
+            t.ch = 'M';
+    }
+    if (s.hasDate)
+        return s; // digits and points of a date section are read by the date renderer
 
     // Classify digits and commas by the part they stand in.
     enum Part { Int, Frac, Expo };
@@ -428,8 +474,8 @@ QString renderSection(const Section &s, double value, bool *isZero)
             out += t.text;
             break;
         case Kind::General:
-            break;
         case Kind::At:
+        case Kind::Date:
             break;
         case Kind::Point:
             if (fracVisible)
@@ -471,6 +517,178 @@ QString renderSection(const Section &s, double value, bool *isZero)
                 const char c = fracOut[fracIndex++];
                 if (c) out += QChar(c);
             }
+            break;
+        }
+    }
+    return out;
+}
+
+
+// Rounds to 15 significant digits, as the number path does, so that 1/24 reads one hour.
+double approx15(double v)
+{
+    if (v == 0 || !std::isfinite(v))
+        return v;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", v);
+    return std::strtod(buf, nullptr);
+}
+
+const char *const MonthNames[] = {"January", "February", "March", "April", "May", "June", "July",
+                                  "August", "September", "October", "November", "December"};
+const char *const DayNames[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+
+// Civil date of a day count from 1970-01-01 (proleptic Gregorian calendar).
+void civilFromDays(long long z, long long *y, int *m, int *d)
+{
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    *d = int(doy - (153 * mp + 2) / 5 + 1);
+    *m = int(mp < 10 ? mp + 3 : mp - 9);
+    *y = yoe + era * 400 + (*m <= 2 ? 1 : 0);
+}
+
+QString pad2(long long v)
+{
+    return v < 10 && v >= 0 ? QStringLiteral("0") + QString::number(v) : QString::number(v);
+}
+
+// A date and time section: the value counts days from 1899-12-30, the fraction is the time.
+QString renderDate(const Section &s, double value)
+{
+    // Day counts beyond the years 1 to 9999 have no calendar date.
+    if (!std::isfinite(value) || value < -693594 || value >= 2958466)
+        return QStringLiteral("#FMT");
+    bool hasDay = false, hasTime = false, elapsed = false, twelve = false;
+    int fracDigits = 0;
+    for (size_t i = 0; i < s.tokens.size(); ++i) {
+        const Token &t = s.tokens[i];
+        if (t.kind != Kind::Date)
+            continue;
+        const QChar k = t.text.at(0);
+        if (t.text == QLatin1String("ampm") || t.text == QLatin1String("ap")) {
+            twelve = hasTime = true;
+        } else if (k == '[') {
+            elapsed = hasTime = true;
+        } else if (k == 'h' || k == 's' || (k == 'm' && t.ch == 'M')) {
+            hasTime = true;
+        } else {
+            hasDay = true;
+        }
+        if ((k == 's' || t.text == QLatin1String("[s]")) && i + 1 < s.tokens.size() && s.tokens[i + 1].kind == Kind::Point) {
+            int n = 0;
+            for (size_t j = i + 2; j < s.tokens.size() && s.tokens[j].kind == Kind::Digit && s.tokens[j].ch == '0'; ++j)
+                ++n;
+            fracDigits = std::min(n, 3);
+        }
+    }
+    const bool negative = value < 0;
+    long long days;
+    double secs;
+    const double scale = std::pow(10.0, fracDigits);
+    if (elapsed) {
+        days = 0;
+        secs = approx15(std::fabs(value) * 86400);
+        secs = std::round(secs * scale) / scale;
+    } else {
+        days = (long long)std::floor(value);
+        secs = approx15((value - double(days)) * 86400);
+        // Spreadsheets round the time when a date stands beside it or fractions are shown,
+        // and cut it otherwise (23:59:59.9 reads 23:59:59).
+        if (fracDigits > 0 || (hasDay && hasTime))
+            secs = std::round(secs * scale) / scale;
+        else
+            secs = std::floor(secs);
+        if (secs >= 86400) {
+            secs -= 86400;
+            ++days;
+        }
+    }
+    const long long whole = (long long)std::floor(secs);
+    const long long fraction = (long long)std::llround((secs - double(whole)) * scale);
+    long long y = 0;
+    int mo = 1, d = 1;
+    civilFromDays(days - 25569, &y, &mo, &d); // 1899-12-30 is 25569 days before 1970-01-01
+    const int weekday = int(((days - 25569) % 7 + 7 + 3) % 7); // 1970-01-01 was a Thursday
+    const long long hour = whole / 3600, minute = whole % 3600 / 60, second = whole % 60;
+
+    QString out;
+    if (elapsed && negative)
+        out += '-';
+    for (size_t i = 0; i < s.tokens.size(); ++i) {
+        const Token &t = s.tokens[i];
+        switch (t.kind) {
+        case Kind::Literal:
+            out += t.text;
+            break;
+        case Kind::Point:
+            if (fracDigits > 0) {
+                out += '.';
+                out += QString::number(fraction).rightJustified(fracDigits, '0');
+                while (i + 1 < s.tokens.size() && s.tokens[i + 1].kind == Kind::Digit && s.tokens[i + 1].ch == '0')
+                    ++i;
+            } else {
+                out += '.';
+            }
+            break;
+        case Kind::Digit:
+            if (t.ch != '#')
+                out += QChar(t.ch == '?' ? ' ' : '0');
+            break;
+        case Kind::Comma:
+            out += ',';
+            break;
+        case Kind::Date: {
+            const QString &p = t.text;
+            const int len = int(p.size());
+            if (p == QLatin1String("ampm")) {
+                const bool pm = hour % 24 >= 12;
+                out += t.ch == 'l' ? (pm ? QStringLiteral("pm") : QStringLiteral("am"))
+                                   : (pm ? QStringLiteral("PM") : QStringLiteral("AM"));
+            } else if (p == QLatin1String("ap")) {
+                out += hour % 24 >= 12 ? 'p' : 'a';
+            } else if (p == QLatin1String("[h]")) {
+                const long long h = hour + days * 24;
+                out += t.ch >= 2 ? pad2(h) : QString::number(h);
+            } else if (p == QLatin1String("[m]")) {
+                const long long m = whole / 60 + days * 1440;
+                out += t.ch >= 2 ? pad2(m) : QString::number(m);
+            } else if (p == QLatin1String("[s]")) {
+                const long long sec = whole + days * 86400;
+                out += t.ch >= 2 ? pad2(sec) : QString::number(sec);
+            } else if (p.at(0) == 'y') {
+                out += len <= 2 ? pad2(((y % 100) + 100) % 100) : QString::number(y).rightJustified(4, '0');
+            } else if (p.at(0) == 'm' && t.ch == 'M') {
+                out += len >= 2 ? pad2(elapsed ? minute : minute) : QString::number(minute);
+            } else if (p.at(0) == 'm') {
+                if (len == 1) out += QString::number(mo);
+                else if (len == 2) out += pad2(mo);
+                else if (len == 3) out += QString::fromLatin1(MonthNames[mo - 1]).left(3);
+                else if (len == 5) out += QChar(MonthNames[mo - 1][0]);
+                else out += QString::fromLatin1(MonthNames[mo - 1]);
+            } else if (p.at(0) == 'd') {
+                if (len == 1) out += QString::number(d);
+                else if (len == 2) out += pad2(d);
+                else if (len == 3) out += QString::fromLatin1(DayNames[weekday]).left(3);
+                else out += QString::fromLatin1(DayNames[weekday]);
+            } else if (p.at(0) == 'h') {
+                long long h = elapsed ? hour : hour % 24;
+                if (twelve) {
+                    h %= 12;
+                    if (h == 0)
+                        h = 12;
+                }
+                out += len >= 2 ? pad2(h) : QString::number(h);
+            } else if (p.at(0) == 's') {
+                out += len >= 2 ? pad2(second) : QString::number(second);
+            }
+            break;
+        }
+        default:
             break;
         }
     }
@@ -552,6 +770,8 @@ QString NumberFormat::formatNumber(double value, QColor *color) const
     if (color && s->hasColor)
         *color = s->color;
 
+    if (s->hasDate) // a date keeps its own sign rules: the serial is read as it is
+        return renderDate(*s, absolute ? std::fabs(value) : value);
     bool isZero = false;
     QString body = renderSection(*s, std::fabs(value), &isZero);
     if (value < 0 && !absolute && !isZero)

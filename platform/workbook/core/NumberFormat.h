@@ -9,8 +9,9 @@
 // `_x` padding and `*x` fill produce no character: the text is meant for readers, not for
 // aligning columns. Rounding follows the usual spreadsheet rule: the value is taken to
 // 15 significant digits, then halves round away from zero; a value that rounds to zero
-// loses its minus sign. Date and fraction codes are not interpreted (their letters print as
-// literals).
+// loses its minus sign. Date and time codes (y m d h s, AM/PM, A/P, [h] [m] [s], fractions of
+// seconds) read the value as days from 1899-12-30, with English month and day names.
+// Fraction codes (# ?/?) are not interpreted.
 #include <QColor>
 #include <QString>
 #include <memory>
