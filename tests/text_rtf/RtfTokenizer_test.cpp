@@ -94,6 +94,7 @@ TEST(RtfTokenizer, MalformedInputGivesItsErrorWithOffset)
         EXPECT_EQ(e.offset, c.offset) << c.in.substr(0, 40);
     }
     EXPECT_FALSE(validate("{\\rtf1 ok}\r\n\0 trailing words"));
+    EXPECT_FALSE(validate("\xEF\xBB\xBF\r\n {\\rtf1 after a byte-order mark}"));
 }
 
 TEST(RtfTokenizer, DeepButAllowedNestingNeedsNoRecursion)

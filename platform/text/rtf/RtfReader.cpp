@@ -118,6 +118,7 @@ struct Pict {
 
 // Lengths beyond any page (22 inches and more) are clamped so that sums stay in range.
 constexpr int kMaxLength = 31680 * 4;
+constexpr long long kMaxTableCells = 1 << 17;
 int clampLength(int twips) { return std::clamp(twips, -kMaxLength, kMaxLength); }
 int pageLength(int twips) { return std::clamp(twips, 0, kMaxLength); }
 
@@ -915,9 +916,19 @@ private:
 
     void ensureCell(TableCtx &t)
     {
+        if (t.needRow && static_cast<long long>(t.row + 2) * t.table->columns() > kMaxTableCells) {
+            // A few bytes of RTF can add a row as wide as the widest before it; past the cap
+            // the rows go on in a new table, so a small file cannot make a huge one.
+            closeTable();
+            openTable();
+            return;
+        }
         if (t.needRow) {
             t.needRow = false;
-            t.table->appendRows(1);
+            // Qt rebuilds a table's cell grid after each change of its shape, so rows come in
+            // growing batches; closeTable removes the ones left over.
+            if (t.row + 1 >= t.table->rows())
+                t.table->appendRows(std::clamp(t.table->rows(), 1, std::max(1, 4096 / t.table->columns())));
             ++t.row;
             t.col = 0;
         }
@@ -937,13 +948,15 @@ private:
         }
     }
 
+    // Callers flush pending 8-bit bytes before: decoding them may itself move the cursor.
     void closeTable()
     {
-        flushBytes();
         flushText();
         TableCtx &ctx = tables_.back();
         for (int c = 0; c < static_cast<int>(ctx.vstart.size()); ++c)
             endVerticalMerge(ctx, c, ctx.row);
+        if (ctx.table->rows() > ctx.row + 1)
+            ctx.table->removeRows(ctx.row + 1, ctx.table->rows() - ctx.row - 1);
         QTextTable *t = ctx.table;
         tables_.pop_back();
         cur_.setPosition(t->lastPosition() + 1);

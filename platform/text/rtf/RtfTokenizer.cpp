@@ -280,10 +280,15 @@ const ControlWord *findControlWord(std::string_view name)
 
 Error tokenize(std::string_view data, Listener &l, int maxDepth)
 {
-    if (data.substr(0, 5) != "{\\rtf")
+    // A byte-order mark or blank lines before the group are tolerated.
+    std::size_t i = 0;
+    if (data.substr(0, 3) == "\xEF\xBB\xBF")
+        i = 3;
+    while (i < data.size() && (data[i] == ' ' || data[i] == '\r' || data[i] == '\n' || data[i] == '\t'))
+        ++i;
+    if (data.substr(i, 5) != "{\\rtf")
         return {ErrorCode::NotRtf, 0};
     const std::size_t n = data.size();
-    std::size_t i = 0;
     int depth = 0;
     while (i < n) {
         const char c = data[i];
