@@ -198,6 +198,31 @@ TEST(WorkbookControl, StatementSettingsShapeTheGrid)
     EXPECT_EQ(spread.titleText(), QString());
 }
 
+TEST(WorkbookControl, ColumnWidthsAndRowHeightsFollowTheSheet)
+{
+    QTemporaryDir dir;
+    Workbook book;
+    book.addSheet(QStringLiteral("Wide"))->setColumnWidth(1, 42);
+    book.sheet(0)->setRowHeight(2, 30);
+    book.sheet(0)->setValue(1, 1, Value::text(QStringLiteral("x")));
+    book.addSheet(QStringLiteral("Plain"))->setValue(1, 1, Value::number(1));
+    const QString path = dir.filePath(QStringLiteral("w.vts"));
+    QString error;
+    ASSERT_TRUE(writeVtsFile(book, path, &error));
+    WorkbookControl spread;
+    ASSERT_TRUE(spread.workbookRead(path, 5));
+    QTableView *grid = spread.gridView();
+    const int wide = grid->columnWidth(0), tall = grid->rowHeight(1);
+    EXPECT_GT(wide, 3 * grid->columnWidth(1));
+    EXPECT_GT(tall, grid->rowHeight(0));
+    spread.setActiveSheet(2);
+    EXPECT_EQ(grid->columnWidth(0), grid->columnWidth(1));
+    EXPECT_EQ(grid->rowHeight(1), grid->rowHeight(0));
+    spread.setActiveSheet(1);
+    EXPECT_EQ(grid->columnWidth(0), wide);
+    EXPECT_EQ(grid->rowHeight(1), tall);
+}
+
 TEST(WorkbookControl, TypingInTheGridEntersNumbersTextsAndFormulas)
 {
     WorkbookControl spread;
