@@ -10,10 +10,12 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Runtime.h"
 #include "view/TextControl.h"
+#include "workspace/PlanFiles.h"
 #include "workspace/SharedState.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -31,10 +33,13 @@ QString longAnswer(int list, int record)
 
 bool makePlan(const QString &path)
 {
+    // Made as the program makes a plan: the .pag and its three workbooks.
+    const QFileInfo where(path);
     QFile::remove(path);
-    if (!QFile::copy(ui::programFile(QStringLiteral("zvb.tpl")), path))
+    const workspace::PlanCreation made =
+        workspace::createPlanFiles(where.absolutePath(), where.completeBaseName(), ui::programFolder());
+    if (made.status != workspace::PlanCreation::Created)
         return false;
-    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     db::DataControl d;
     d.setDatabaseName(path);
     for (int l = 1; l <= 5; ++l) {

@@ -13,7 +13,9 @@
 #include "platform/ui/Runtime.h"
 #include "view/TextControl.h"
 #include "view/WorkbookControl.h"
+#include "workspace/PlanFiles.h"
 #include "workspace/SharedState.h"
+#include "editor/DocumentFiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -26,6 +28,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QTimer>
+#include <QProcess>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSqlDatabase>
@@ -61,10 +64,7 @@ public:
     {
         m_folder = testsupport::makeProgramFolder();
         ui::setProgramFolder(m_folder->path());
-        QDir(m_folder->path()).mkpath(QStringLiteral("Plans"));
-        m_plan = m_folder->filePath(QStringLiteral("Plans/shop.pag"));
-        ASSERT_TRUE(QFile::copy(m_folder->filePath(QStringLiteral("zvb.tpl")), m_plan));
-        fillAnswers(m_plan);
+        makePlan();
         workspace::sharedState().Label5.setCaption(m_plan);
         editor::Zoder::Show();
         ASSERT_NE(editor::ActiveForm(), nullptr);
@@ -75,6 +75,18 @@ public:
         workspace::sharedState().Data2.close();
         workspace::sharedState().Label3.setDataField(QString());
         workspace::sharedState().Label5.setCaption(QString());
+    }
+
+    // A plan made as the program makes one, with every answer typed.
+    void makePlan()
+    {
+        QDir(m_folder->path()).mkpath(QStringLiteral("Plans"));
+        QFile::remove(m_folder->filePath(QStringLiteral("Plans/shop.pag")));
+        const workspace::PlanCreation made =
+            workspace::createPlanFiles(m_folder->filePath(QStringLiteral("Plans")), QStringLiteral("shop"), ui::programFolder());
+        ASSERT_EQ(made.status, workspace::PlanCreation::Created) << made.error.toStdString();
+        m_plan = made.planPath;
+        fillAnswers(m_plan);
     }
 
     static void closeEditor()
@@ -255,9 +267,7 @@ TEST_F(CompileTest, MissingInputsStopBeforeWriting)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         // Each case on a fresh plan and contents template.
-        QFile::remove(m_plan);
-        ASSERT_TRUE(QFile::copy(m_folder->filePath(QStringLiteral("zvb.tpl")), m_plan));
-        fillAnswers(m_plan);
+        makePlan();
         QFile::copy(testsupport::shippedDir() + QStringLiteral("/tdm.rtf"), m_folder->filePath(QStringLiteral("tdm.rtf")));
         c.spoil(*this);
         m_dialogs.clearAsked();
@@ -337,6 +347,21 @@ TEST_F(CompileTest, TitlePage)
     ASSERT_NE(window().mnuFile_Print(), nullptr);
     EXPECT_FALSE(window().mnuFile_Print()->isEnabled());
     EXPECT_TRUE(window().Caption().startsWith(QStringLiteral("Untitled")));
+    // Save asks for a name: the shipped template is never written over.
+    const QByteArray shipped = [&] {
+        QFile f(m_folder->filePath(QStringLiteral("paget.txm")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    m_dialogs.clearAsked();
+    m_dialogs.pushCancel();
+    editor::SaveDocument();
+    ASSERT_FALSE(m_dialogs.asked().empty());
+    EXPECT_EQ(m_dialogs.asked().front().kind, ui::ScriptedDialogs::Kind::Save);
+    {
+        QFile f(m_folder->filePath(QStringLiteral("paget.txm")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), shipped);
+    }
 
     // A missing template: the editor's message, and no other window filled or disabled.
     QFile::remove(m_folder->filePath(QStringLiteral("paget.txm")));
@@ -390,6 +415,32 @@ TEST_F(CompileTest, CompiledPlanPrints)
     }
     painter.end();
     text().setPrintDevice(nullptr);
+}
+
+// tessaro-cli compile: the same compile headless, saved as a native document.
+TEST_F(CompileTest, CommandLineCompileSavesThePlan)
+{
+    const QString out = m_folder->filePath(QStringLiteral("Plans/cli.txm"));
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    cli.setProcessEnvironment(env);
+    cli.start(testsupport::shippedDir() + QStringLiteral("/tessaro-cli"), {QStringLiteral("compile"), m_plan, out});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    TextControl saved;
+    ASSERT_TRUE(editor::loadDocumentFile(saved, out).ok);
+    EXPECT_EQ(saved.FieldCount(), 16);
+    for (int chapter = 1; chapter <= 8; ++chapter)
+        EXPECT_EQ(fieldText(saved, chapter), QString::number(chapter + 1));
+    EXPECT_TRUE(saved.document()->toPlainText().contains(QStringLiteral("M5-A7")));
+
+    // A plan that is not there: exit code 1 and the reason, no file.
+    cli.start(testsupport::shippedDir() + QStringLiteral("/tessaro-cli"),
+              {QStringLiteral("compile"), m_folder->filePath(QStringLiteral("none.pag")), m_folder->filePath(QStringLiteral("none.txm"))});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_EQ(cli.exitCode(), 1);
+    EXPECT_FALSE(QFile::exists(m_folder->filePath(QStringLiteral("none.txm"))));
 }
 
 } // namespace
