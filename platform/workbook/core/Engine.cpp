@@ -71,8 +71,6 @@ void Engine::unbindAll()
             c.pending = false;
             if (c.formula) {
                 c.formula->bound = false;
-                c.formula->precedents.clear();
-                c.formula->rangeEntries.clear();
                 c.formula->code.clear(); // sheet names are resolved anew
                 c.formula->strings.clear();
             }
@@ -85,7 +83,7 @@ void Engine::unbindAll()
     m_rebindAll = true;
 }
 
-void Engine::addRangeListener(Sheet *s, const CellRange &r, Cell *listener)
+int Engine::addRangeListener(Sheet *s, const CellRange &r, Cell *listener)
 {
     int id;
     if (!m_freeRanges.empty()) {
@@ -104,7 +102,7 @@ void Engine::addRangeListener(Sheet *s, const CellRange &r, Cell *listener)
     } else {
         m_wideRanges.push_back(id);
     }
-    listener->formula->rangeEntries.push_back(id);
+    return id;
 }
 
 void Engine::removeRangeEntry(int id)
@@ -155,9 +153,8 @@ void Engine::bind(Cell *c)
             Cell &target = s->cellAt(t.row, t.col);
             t.cell = &target;
             target.listeners.push_back(c);
-            f.precedents.push_back(&target);
         } else {
-            addRangeListener(s, CellRange{t.row, t.col, t.row2, t.col2}, c);
+            t.rangeEntry = addRangeListener(s, CellRange{t.row, t.col, t.row2, t.col2}, c);
         }
     }
     f.bound = true;
@@ -168,17 +165,18 @@ void Engine::unbind(Cell *c)
     Formula &f = *c->formula;
     if (!f.bound)
         return;
-    for (Cell *p : f.precedents) {
-        auto it = std::find(p->listeners.begin(), p->listeners.end(), c);
-        if (it != p->listeners.end()) {
-            *it = p->listeners.back();
-            p->listeners.pop_back();
+    for (const Token &t : f.code) {
+        if (t.op == Op::Ref && t.cell) {
+            std::vector<Cell *> &l = t.cell->listeners;
+            auto it = std::find(l.begin(), l.end(), c);
+            if (it != l.end()) {
+                *it = l.back();
+                l.pop_back();
+            }
+        } else if (t.op == Op::Range && t.rangeEntry >= 0) {
+            removeRangeEntry(t.rangeEntry);
         }
     }
-    for (int id : f.rangeEntries)
-        removeRangeEntry(id);
-    f.precedents.clear();
-    f.rangeEntries.clear();
     f.bound = false;
     // Sheet names are resolved again at the next bind.
     f.code.clear();

@@ -89,7 +89,7 @@ private:
 
     void bind(Cell *c);
     void unbind(Cell *c);
-    void addRangeListener(Sheet *s, const CellRange &r, Cell *listener);
+    int addRangeListener(Sheet *s, const CellRange &r, Cell *listener);
     void removeRangeEntry(int id);
     template <typename Fn> void forEachListener(const Cell *c, Fn &&fn) const;
     void calculate(std::vector<Cell *> &dirty);

@@ -34,17 +34,16 @@ struct Token {
     double num = 0;     // Number, Bool (0/1); String: index into strings; Error: ErrorKind
     // after binding
     Sheet *sheet = nullptr;
-    Cell *cell = nullptr; // Ref
+    Cell *cell = nullptr; // Ref: the cell read, which lists this formula among its listeners
+    int rangeEntry = -1;  // Range: the engine's record of it
 };
 
 struct Formula {
     QString text; // as set, with the leading '='
     std::vector<Token> code;
     std::vector<QString> strings;
-    // what binding hooked up, to unhook it again
+    // Bound: references resolved and hooked up (the tokens say what to unhook).
     bool bound = false;
-    std::vector<Cell *> precedents;
-    std::vector<int> rangeEntries;
 };
 
 // Parses `text` (with or without '=') into `out.code`. A formula that does not parse compiles
