@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -40,6 +41,7 @@ struct NumberFormat::Section {
     int scale = 0;              // trailing commas: divide by 1000 each
     bool hasDigits = false, hasGeneral = false, hasAt = false;
     bool hasDate = false; // calendar or clock parts: the value is a date serial
+    int slash = -1;       // fraction: index of the "/" token between numerator and denominator
 };
 
 namespace {
@@ -270,6 +272,18 @@ Section parseSection(const QString &src)
             kept.push_back(t);
     }
     s.tokens = std::move(kept);
+    for (size_t i = 1; i + 1 < s.tokens.size(); ++i) {
+        const Token &t = s.tokens[i];
+        if (t.kind == Kind::Literal && t.text.startsWith('/') && s.tokens[i - 1].kind == Kind::Digit
+            && ((t.text.size() == 1 && s.tokens[i + 1].kind == Kind::Digit) || (t.text.size() > 1 && t.text.at(1).isDigit()))) {
+            s.slash = int(i);
+            break;
+        }
+    }
+    if (s.slash < 0 && !s.tokens.empty() && s.tokens.back().kind == Kind::Literal && s.tokens.back().text.startsWith('/')
+        && s.tokens.back().text.size() > 1 && s.tokens.back().text.at(1).isDigit() && s.tokens.size() > 1
+        && s.tokens[s.tokens.size() - 2].kind == Kind::Digit)
+        s.slash = int(s.tokens.size() - 1); // "# ?/8": the denominator stands in the literal
     return s;
 }
 
@@ -393,6 +407,138 @@ bool condHolds(Cond c, double v, double x)
     case Cond::None: return true;
     }
     return true;
+}
+
+
+// Placeholders filled with a digit string: right-aligned (integer, numerator) or left-aligned
+// (denominator); positions without a digit print '0', nothing or a space by their kind.
+QString fillPlaceholders(const std::string &digits, const std::vector<char> &kinds, bool right)
+{
+    QString out;
+    const int n = int(kinds.size()), len = int(digits.size());
+    if (right) {
+        for (int i = 0; i < n; ++i) {
+            const int fromRight = n - 1 - i;
+            if (i == 0 && len > n)
+                out += QString::fromLatin1(digits.substr(0, size_t(len - n)).c_str());
+            if (fromRight < len) out += QChar(digits[size_t(len - 1 - fromRight)]);
+            else if (kinds[size_t(i)] == '0') out += '0';
+            else if (kinds[size_t(i)] == '?') out += ' ';
+        }
+    } else {
+        out = QString::fromLatin1(digits.c_str());
+        for (int i = len; i < n; ++i)
+            if (kinds[size_t(i)] == '0') out += '0';
+            else if (kinds[size_t(i)] == '?') out += ' ';
+    }
+    return out;
+}
+
+// A fraction section such as "# ?/?", "# ??/??" or "# ?/8": whole part, then the nearest
+// fraction whose denominator has at most as many digits as its placeholders.
+QString renderFraction(const Section &s, double value, bool *isZero)
+{
+    const size_t slash = size_t(s.slash);
+    size_t numFirst = slash;
+    while (numFirst > 0 && s.tokens[numFirst - 1].kind == Kind::Digit)
+        --numFirst;
+    std::vector<char> intKinds, numKinds, denKinds;
+    for (size_t i = 0; i < numFirst; ++i)
+        if (s.tokens[i].kind == Kind::Digit)
+            intKinds.push_back(s.tokens[i].ch);
+    for (size_t i = numFirst; i < slash; ++i)
+        numKinds.push_back(s.tokens[i].ch);
+    size_t denEnd = slash + 1;
+    long long fixedDen = 0;
+    QString fixedText, afterFixed;
+    if (s.tokens[slash].text.size() > 1) {
+        const QString &t = s.tokens[slash].text;
+        int k = 1;
+        while (k < t.size() && t.at(k).isDigit() && k < 10)
+            ++k;
+        fixedText = t.mid(1, k - 1);
+        afterFixed = t.mid(k);
+        // "/100": the zeros were read as placeholders; they belong to the denominator.
+        if (afterFixed.isEmpty())
+            while (denEnd < s.tokens.size() && s.tokens[denEnd].kind == Kind::Digit && s.tokens[denEnd].ch == '0'
+                   && fixedText.size() < 9) {
+                fixedText += '0';
+                ++denEnd;
+            }
+        fixedDen = fixedText.toLongLong();
+        if (fixedDen <= 0)
+            fixedDen = 1;
+    } else {
+        while (denEnd < s.tokens.size() && s.tokens[denEnd].kind == Kind::Digit)
+            denKinds.push_back(s.tokens[denEnd++].ch);
+    }
+    if (value >= 1e15)
+        return formatGeneral(value);
+
+    double whole = intKinds.empty() ? 0 : std::floor(value);
+    const double frac = value - whole;
+    long long num = 0, den = 1;
+    if (fixedDen > 0) {
+        den = fixedDen;
+        num = std::llround(frac * double(den));
+    } else {
+        const int digits = std::clamp(int(denKinds.size()), 1, 4);
+        const long long maxDen = (long long)std::pow(10, digits) - 1;
+        double best = 2;
+        for (long long d = 1; d <= maxDen; ++d) {
+            const long long n = std::llround(frac * double(d));
+            const double err = std::fabs(frac - double(n) / double(d));
+            if (err < best - 1e-12) {
+                best = err;
+                num = n;
+                den = d;
+            }
+        }
+    }
+    if (!intKinds.empty() && num >= den) {
+        whole += double(num / den);
+        num %= den;
+    }
+    std::string wholeDigits, unusedFrac;
+    roundFixed(digitsOf(whole), 0, wholeDigits, unusedFrac);
+    *isZero = wholeDigits.empty() && num == 0;
+
+    QString out;
+    for (size_t i = 0; i < s.tokens.size(); ++i) {
+        const Token &t = s.tokens[i];
+        if (i < numFirst) {
+            if (t.kind == Kind::Literal)
+                out += t.text;
+            else if (t.kind == Kind::Digit && &t == &*std::find_if(s.tokens.begin(), s.tokens.end(), [](const Token &x) { return x.kind == Kind::Digit; })) {
+                std::string w = wholeDigits.empty() && num == 0 ? std::string("0") : wholeDigits;
+                if (s.grouping)
+                    for (int k = int(w.size()) - 3; k > 0; k -= 3)
+                        w.insert(size_t(k), 1, ',');
+                std::vector<char> kinds = intKinds;
+                while (kinds.size() < w.size() && s.grouping && w.find(',') != std::string::npos && kinds.size() < intKinds.size() + w.size())
+                    break;
+                out += fillPlaceholders(w, kinds, true);
+            }
+            continue;
+        }
+        if (i == numFirst) {
+            if (num == 0 && !intKinds.empty()) {
+                // No fraction to show: spaces keep the columns of fractions lined up.
+                int width = int(numKinds.size()) + 1 + (fixedDen > 0 ? 0 : int(denKinds.size()));
+                out += QString(width, ' ');
+            } else {
+                out += fillPlaceholders(std::to_string(num), numKinds, true);
+                out += '/';
+                out += fixedDen > 0 ? fixedText : fillPlaceholders(std::to_string(den), denKinds, false);
+            }
+            out += afterFixed;
+            i = denEnd - 1;
+            continue;
+        }
+        if (t.kind == Kind::Literal)
+            out += t.text;
+    }
+    return out;
 }
 
 // Renders |value| with a section; *isZero tells whether the shown digits are all zero.
@@ -773,7 +919,7 @@ QString NumberFormat::formatNumber(double value, QColor *color) const
     if (s->hasDate) // a date keeps its own sign rules: the serial is read as it is
         return renderDate(*s, absolute ? std::fabs(value) : value);
     bool isZero = false;
-    QString body = renderSection(*s, std::fabs(value), &isZero);
+    QString body = s->slash >= 0 ? renderFraction(*s, std::fabs(value), &isZero) : renderSection(*s, std::fabs(value), &isZero);
     if (value < 0 && !absolute && !isZero)
         body.prepend('-');
     return body;

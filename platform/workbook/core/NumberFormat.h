@@ -11,7 +11,8 @@
 // 15 significant digits, then halves round away from zero; a value that rounds to zero
 // loses its minus sign. Date and time codes (y m d h s, AM/PM, A/P, [h] [m] [s], fractions of
 // seconds) read the value as days from 1899-12-30, with English month and day names.
-// Fraction codes (# ?/?) are not interpreted.
+// Fraction codes ("# ?/?", "# ??/??", "# ?/8") give the nearest fraction whose denominator
+// fits its placeholders.
 #include <QColor>
 #include <QString>
 #include <memory>
