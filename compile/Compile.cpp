@@ -523,26 +523,36 @@ bool pagt_Click()
     text->setFieldCurrent(1);
     text->setFieldText(QDateTime::currentDateTime());
     text->setFieldCurrent(2);
+    QStringList missing; // what could not be read, for one message at the end
     db::DataControl &d = shared.Data2;
     d.setDatabaseName(plan);
     d.setRecordSource(QStringLiteral("Menu1"));
     const bool opened = d.Refresh();
+    if (!opened)
+        missing << QDir::toNativeSeparators(plan);
     shared.Label3.setDataField(QStringLiteral("reponse"));
     shared.Label3.reload();
     text->setFieldText(opened ? shared.Label3.Caption() : QString());
     wb::WorkbookControl own;
     wb::WorkbookControl *spread = shared.Spread ? shared.Spread : &own;
-    if (spread->workbookRead(workspace::promoterWorkbookPath(plan), 5)) {
+    const QString promoter = workspace::promoterWorkbookPath(plan);
+    if (spread->workbookRead(promoter, 5)) {
         spread->setActiveSheet(1);
         text->setFieldCurrent(3);
         text->setFieldText(spread->cellText(2, 2));
         text->setFieldCurrent(4);
         text->setFieldText(spread->cellText(7, 2));
+    } else {
+        missing << QDir::toNativeSeparators(promoter);
     }
     if (QAction *print = window->mnuFile_Print())
         print->setEnabled(false);
     // A new document: Save asks for a name and never writes over the shipped template.
     window->setCaption(QStringLiteral("Untitled:") + window->Tag());
+    if (!missing.isEmpty())
+        ui::dialogs().msgBox(QStringLiteral("The title page is incomplete: these files cannot be read:\r\n")
+                                 + missing.join(QStringLiteral("\r\n")),
+                             ui::vbExclamation, QStringLiteral("A title page"));
     return true;
 }
 

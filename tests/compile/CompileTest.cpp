@@ -28,6 +28,9 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QTimer>
+#include <QStandardPaths>
+#include <QRegularExpression>
+#include <QImage>
 #include <QProcess>
 #include <QPainter>
 #include <QPdfWriter>
@@ -346,6 +349,17 @@ TEST_F(CompileTest, TitlePage)
     EXPECT_EQ(fieldText(page, 4), QStringLiteral("555-0123"));
     ASSERT_NE(window().mnuFile_Print(), nullptr);
     EXPECT_FALSE(window().mnuFile_Print()->isEnabled());
+    if (const QString out = qEnvironmentVariable("TESSARO_RENDER_DIR"); !out.isEmpty()) {
+        QDir().mkpath(out);
+        QImage image(int(page.PageWidth() / 1440.0 * 100), int(page.PageHeight() / 1440.0 * 100), QImage::Format_RGB32);
+        image.setDotsPerMeterX(int(100 / 0.0254));
+        image.setDotsPerMeterY(int(100 / 0.0254));
+        image.fill(Qt::white);
+        page.setPrintDevice(&image);
+        EXPECT_TRUE(page.PrintPage(1));
+        page.setPrintDevice(nullptr);
+        image.save(out + QStringLiteral("/title-page.png"));
+    }
     EXPECT_TRUE(window().Caption().startsWith(QStringLiteral("Untitled")));
     // Save asks for a name: the shipped template is never written over.
     const QByteArray shipped = [&] {
@@ -391,30 +405,56 @@ TEST_F(CompileTest, LateFailureKeepsTheTextAndResetsTheCaption)
     EXPECT_TRUE(window().Caption().startsWith(QStringLiteral("Untitled")));
 }
 
-// With TESSARO_RENDER_DIR set, the compiled plan is printed there as PNG pages and a PDF.
-TEST_F(CompileTest, CompiledPlanPrints)
+// The printed plan: each chapter title heads the page that the contents page gives it. The PDF
+// is kept in TESSARO_RENDER_DIR when that is set.
+TEST_F(CompileTest, PrintedPlanMatchesItsContentsPage)
 {
     m_dialogs.pushButton(ui::vbOK);
     ASSERT_TRUE(compile::imp_fin_Click());
-    const QString out = qEnvironmentVariable("TESSARO_RENDER_DIR");
     const int pages = text().CurrentPages();
     EXPECT_EQ(pages, 9);
+    QString out = qEnvironmentVariable("TESSARO_RENDER_DIR");
     if (out.isEmpty())
-        return;
+        out = m_folder->path();
     QDir().mkpath(out);
-    QPdfWriter pdf(out + QStringLiteral("/plan.pdf"));
-    pdf.setPageSize(QPageSize(QSizeF(text().PageWidth() / 1440.0, text().PageHeight() / 1440.0), QPageSize::Inch));
-    pdf.setPageMargins(QMarginsF());
-    pdf.setResolution(150);
-    QPainter painter(&pdf);
-    for (int n = 1; n <= pages; ++n) {
-        if (n > 1)
-            pdf.newPage();
-        text().setPrintPainter(&painter);
-        EXPECT_TRUE(text().PrintPage(n));
+    const QString pdfPath = out + QStringLiteral("/plan.pdf");
+    {
+        QPdfWriter pdf(pdfPath);
+        pdf.setPageSize(QPageSize(QSizeF(text().PageWidth() / 1440.0, text().PageHeight() / 1440.0), QPageSize::Inch));
+        pdf.setPageMargins(QMarginsF());
+        pdf.setResolution(150);
+        QPainter painter(&pdf);
+        for (int n = 1; n <= pages; ++n) {
+            if (n > 1)
+                pdf.newPage();
+            text().setPrintPainter(&painter);
+            EXPECT_TRUE(text().PrintPage(n));
+        }
+        painter.end();
+        text().setPrintDevice(nullptr);
     }
-    painter.end();
-    text().setPrintDevice(nullptr);
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    auto pageText = [&](int n) {
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"), QString::number(n),
+                            QStringLiteral("-layout"), pdfPath, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString contents = pageText(1);
+    for (int chapter = 1; chapter <= 8; ++chapter) {
+        SCOPED_TRACE(chapter);
+        const int page = fieldText(text(), chapter).toInt();
+        // The contents line: the title, then its page number.
+        const QRegularExpression line(QRegularExpression::escape(compile::chapterTitle(chapter))
+                                      + QStringLiteral("[ .]*") + QString::number(page) + QStringLiteral("\\s*$"),
+                                      QRegularExpression::MultilineOption);
+        EXPECT_TRUE(line.match(contents).hasMatch()) << contents.toStdString();
+        EXPECT_TRUE(pageText(page).trimmed().startsWith(compile::chapterTitle(chapter)))
+            << pageText(page).left(80).toStdString();
+    }
 }
 
 // tessaro-cli compile: the same compile headless, saved as a native document.
@@ -441,6 +481,17 @@ TEST_F(CompileTest, CommandLineCompileSavesThePlan)
     ASSERT_TRUE(cli.waitForFinished(60000));
     EXPECT_EQ(cli.exitCode(), 1);
     EXPECT_FALSE(QFile::exists(m_folder->filePath(QStringLiteral("none.txm"))));
+}
+
+// Without the promoter workbook the title page still opens, with one message naming the file.
+TEST_F(CompileTest, TitlePageWithoutPromoterWorkbookSaysWhichFile)
+{
+    QFile::remove(m_folder->filePath(QStringLiteral("Plans/shop1_1.vts")));
+    m_dialogs.pushButton(ui::vbOK);
+    ASSERT_TRUE(compile::pagt_Click());
+    ASSERT_EQ(m_dialogs.asked().size(), 1u);
+    EXPECT_TRUE(m_dialogs.last().text.contains(QStringLiteral("shop1_1.vts"))) << m_dialogs.last().text.toStdString();
+    EXPECT_EQ(fieldText(text(), 2), QStringLiteral("M1-A1"));
 }
 
 } // namespace
