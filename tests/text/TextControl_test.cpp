@@ -623,3 +623,47 @@ TEST(TextControlEditing, StateMembersAndFindReplace)
     EXPECT_FALSE(dlg->replaceMode());
     dlg->hide();
 }
+
+TEST(TextControlFiles, RtfRoundTripOfFormattingTablesAndPages)
+{
+    QTemporaryDir dir;
+    TextControl c;
+    c.setFontName(QStringLiteral("Arial"));
+    c.setFontSize(14);
+    c.setFontBold(true);
+    c.setAlignment(2);
+    c.setSelText(QStringLiteral("Title") + CrLf);
+    c.setFontBold(false);
+    c.setFontSize(12);
+    c.setAlignment(3);
+    c.TableInsert(2, 2, -1, 11);
+    c.setTableCellText(11, 1, 1, QStringLiteral("a1"));
+    c.setTableCellText(11, 2, 2, QStringLiteral("b2"));
+    c.setSelText(QStringLiteral("\fsecond page"));
+    const QString path = dir.filePath(QStringLiteral("r.rtf"));
+    ASSERT_TRUE(c.Save(path, 0, 5));
+    TextControl r;
+    ASSERT_TRUE(r.Load(path, 0, 5)) << qPrintable(r.lastError());
+    EXPECT_EQ(allText(r), allText(c));
+    const QTextCharFormat title = formatAt(r, 0);
+    EXPECT_TRUE(title.font().bold());
+    EXPECT_EQ(title.fontPointSize(), 14);
+    EXPECT_EQ(r.document()->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QTextTable *t = textcore::findTable(r.document(), 0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->rows(), 2);
+    EXPECT_EQ(textcore::cellText(t, 1, 1), QStringLiteral("b2"));
+    EXPECT_EQ(r.CurrentPages(), 2);
+}
+
+TEST(TextControlFiles, HtmlRowAlignmentReachesItsCells)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("t.htm"), texttest::cashFlowTableHtml().toLatin1());
+    TextControl c;
+    ASSERT_TRUE(c.Load(path, 0, 4, true));
+    QTextTable *t = textcore::findTable(c.document(), 0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->cellAt(0, 3).firstCursorPosition().blockFormat().alignment() & Qt::AlignHCenter);
+    EXPECT_TRUE(t->cellAt(7, 3).firstCursorPosition().blockFormat().alignment() & Qt::AlignRight);
+}
