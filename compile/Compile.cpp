@@ -8,6 +8,7 @@
 #include "TextFormats.h"
 #include "view/TextControl.h"
 #include "view/WorkbookControl.h"
+#include "workspace/Commands.h"
 #include "workspace/SharedState.h"
 #include "writers/Writers.h"
 
@@ -503,6 +504,13 @@ bool imp_fin_Click()
 }
 
 void imp_pl_Click() { editor::Zoder::Show(); }
+
+void registerCommands()
+{
+    workspace::setCommand(QStringLiteral("imp_fin"), [] { imp_fin_Click(); });
+    workspace::setCommand(QStringLiteral("pagt"), [] { pagt_Click(); });
+    workspace::setCommand(QStringLiteral("imp_pl"), [] { imp_pl_Click(); });
+}
 
 bool pagt_Click()
 {

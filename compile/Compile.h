@@ -32,6 +32,11 @@ bool pagt_Click();
 // "An already saved business plan": shows the editor.
 void imp_pl_Click();
 
+// Registers the three "&Print" commands with the main window's command table, under the
+// control names of their menu items ("imp_fin", "pagt", "imp_pl"). The application calls it
+// once at start-up.
+void registerCommands();
+
 // Texts of the chapter titles, in chapter order.
 QString chapterTitle(int chapter);
 // The RTF of a chapter header (its title in a field).

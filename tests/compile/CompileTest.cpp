@@ -13,6 +13,7 @@
 #include "platform/ui/Runtime.h"
 #include "view/TextControl.h"
 #include "view/WorkbookControl.h"
+#include "workspace/Commands.h"
 #include "workspace/PlanFiles.h"
 #include "workspace/SharedState.h"
 #include "editor/DocumentFiles.h"
@@ -492,6 +493,19 @@ TEST_F(CompileTest, TitlePageWithoutPromoterWorkbookSaysWhichFile)
     ASSERT_EQ(m_dialogs.asked().size(), 1u);
     EXPECT_TRUE(m_dialogs.last().text.contains(QStringLiteral("shop1_1.vts"))) << m_dialogs.last().text.toStdString();
     EXPECT_EQ(fieldText(text(), 2), QStringLiteral("M1-A1"));
+}
+
+// The main window's "&Print" items reach the commands through its command table.
+TEST_F(CompileTest, PrintCommandsAreRegistered)
+{
+    compile::registerCommands();
+    for (const char *name : {"imp_fin", "pagt", "imp_pl"})
+        EXPECT_TRUE(workspace::hasCommand(QLatin1String(name))) << name;
+    m_dialogs.pushButton(ui::vbOK);
+    ASSERT_TRUE(workspace::runCommand(QStringLiteral("imp_fin")));
+    EXPECT_EQ(text().FieldCount(), 16);
+    for (const char *name : {"imp_fin", "pagt", "imp_pl"})
+        workspace::setCommand(QLatin1String(name), {});
 }
 
 } // namespace
