@@ -172,7 +172,7 @@ private:
 
     void heading(const QString &text)
     {
-        if (!m_ok)
+        if (!doc())
             return;
         if (!writers::tit(text))
             fail(writers::lastError());
@@ -239,7 +239,7 @@ private:
 
         if (m_window)
             m_window->setCaption(workspace::planStem(planPath) + QStringLiteral(".txm"));
-        if (!writers::t1c(QStringLiteral("Table of content")))
+        if (doc() && !writers::t1c(QStringLiteral("Table of content")))
             fail(writers::lastError());
         sel(kCrLf);
         sel(kCrLf);
