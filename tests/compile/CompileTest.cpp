@@ -29,6 +29,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QTimer>
+#include <QCoreApplication>
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QImage>
@@ -415,6 +416,12 @@ TEST_F(CompileTest, PrintedPlanMatchesItsContentsPage)
     const int pages = text().CurrentPages();
     EXPECT_EQ(pages, 9);
     QString out = qEnvironmentVariable("TESSARO_RENDER_DIR");
+    if (!out.isEmpty()) {
+        QDir().mkpath(out);
+        editor::Zoder::existing()->resize(1100, 800);
+        QCoreApplication::processEvents();
+        editor::Zoder::existing()->grab().save(out + QStringLiteral("/editor.png"));
+    }
     if (out.isEmpty())
         out = m_folder->path();
     QDir().mkpath(out);

@@ -1,5 +1,6 @@
 // The heading, title and financial table writers against the built financial template with the
 // inputs of golden/inputs.json typed, writing into a document window of the editor.
+#include "writers/HtmlLines.h"
 #include "writers/ScratchFile.h"
 #include "writers/Writers.h"
 
@@ -506,6 +507,24 @@ TEST_F(WritersTest, DISABLED_BudgetAmountsNeverWrapInsideTheirCells)
             ASSERT_NE(b.layout(), nullptr);
             EXPECT_LE(b.layout()->lineCount(), 1) << "row " << r << " column " << c << ": " << b.text().toStdString();
         }
+}
+
+// Cell texts as they go into a line: markup characters as entities, every kind of line break
+// as one <br>, so a cell stays on its one line.
+TEST(HtmlLines, CellTextsAreEscapedAndKeepToOneLine)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("R&D < 5 ans"), QStringLiteral("R&amp;D &lt; 5 ans")},
+        {QStringLiteral("a > b \"c\""), QStringLiteral("a &gt; b &quot;c&quot;")},
+        {QStringLiteral("a\r\nb\rc\nd"), QStringLiteral("a<br>b<br>c<br>d")},
+        {QStringLiteral("\r\n\r\n"), QStringLiteral("<br><br>")},
+        {QStringLiteral("Équipement 1,250.00 $"), QStringLiteral("Équipement 1,250.00 $")},
+        {QString(), QString()},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(writers::html::escapeCellText(in), out) << in.toStdString();
+    EXPECT_EQ(writers::html::valueCell(QStringLiteral("7%"), QStringLiteral("1"), QStringLiteral("1,250.00 $")),
+              QStringLiteral("<td width=\"7%\"><font size =\"1\">1,250.00 $</font></td>"));
 }
 
 } // namespace
