@@ -334,6 +334,8 @@ bool readStyles(VtsPackageReader &pkg, const QString &part, std::vector<CellStyl
 // Formula text as the model takes it: newer-function prefixes of other programs removed.
 QString cleanFormula(const QString &f)
 {
+    if (!f.contains(QLatin1String("_xl")))
+        return f;
     QString s = f;
     s.remove(QLatin1String("_xlfn."));
     s.remove(QLatin1String("_xlws."));
@@ -523,6 +525,7 @@ struct SheetReader {
         QString formula;
         if (d.hasF) {
             const QString f = cleanFormula(unescapeText(toQString(d.f)));
+
             if (d.fType == "shared" && !d.fSi.empty()) {
                 const QString si = toQString(d.fSi);
                 if (!f.trimmed().isEmpty()) {

@@ -48,10 +48,16 @@ VtsXmlReader::VtsXmlReader(const QByteArray &data) : m_p(data.constData()), m_en
     // A byte-order mark is allowed before the declaration.
     if (m_end - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
         m_p += 3;
+    m_stack.reserve(16);
+    m_attrs.reserve(8);
 }
 
 bool VtsXmlReader::decode(std::string_view raw, std::string *out) const
 {
+    if (raw.find_first_of("&<\r") == std::string_view::npos) {
+        out->assign(raw);
+        return true;
+    }
     out->clear();
     out->reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
