@@ -127,7 +127,7 @@ public:
     QString m_plan;
 };
 
-// The pieces of the compiled plan in document order.
+// Texts of the compiled plan in document order.
 QStringList expectedOrder()
 {
     QStringList order{"Table of content", "1. The Business Project\t", "8. Appendices\t",
@@ -163,10 +163,10 @@ TEST_F(CompileTest, CompilesThePlanInOrder)
 
     const QString all = plainText();
     qsizetype at = 0;
-    for (const QString &piece : expectedOrder()) {
-        const qsizetype found = all.indexOf(piece, at);
-        ASSERT_GE(found, 0) << "missing or out of order: " << piece.toStdString();
-        at = found + piece.size();
+    for (const QString &expected : expectedOrder()) {
+        const qsizetype found = all.indexOf(expected, at);
+        ASSERT_GE(found, 0) << "missing or out of order: " << expected.toStdString();
+        at = found + expected.size();
     }
     // Chapter 8 holds the last answer of the credibility list and one line break: the end.
     db::DataControl d;
