@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -221,6 +223,30 @@ TEST(WorkbookControl, ColumnWidthsAndRowHeightsFollowTheSheet)
     spread.setActiveSheet(1);
     EXPECT_EQ(grid->columnWidth(0), wide);
     EXPECT_EQ(grid->rowHeight(1), tall);
+}
+
+TEST(WorkbookControl, EnterMovesAsDisplaySettingDSays)
+{
+    WorkbookControl spread;
+    auto enter = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(spread.gridView(), &press);
+    };
+    spread.activeCellSet(1, 1);
+    enter();
+    EXPECT_EQ(spread.activeRow(), 2);
+    EXPECT_EQ(spread.activeColumn(), 1);
+    spread.setDisplaySettingD(1);
+    enter();
+    EXPECT_EQ(spread.activeRow(), 2);
+    EXPECT_EQ(spread.activeColumn(), 2);
+    spread.setDisplaySettingD(2);
+    spread.setLastColumn(3);
+    enter();
+    EXPECT_EQ(spread.activeColumn(), 3);
+    enter(); // past the block's last column: the first column of the next row
+    EXPECT_EQ(spread.activeRow(), 3);
+    EXPECT_EQ(spread.activeColumn(), 1);
 }
 
 TEST(WorkbookControl, TypingInTheGridEntersNumbersTextsAndFormulas)
