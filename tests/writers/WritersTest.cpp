@@ -485,6 +485,15 @@ TEST_F(WritersTest, TablesPrint)
             text().setFontSize(6);
         ASSERT_TRUE(tc.write());
         EXPECT_GE(text().CurrentPages(), 2);
+        // Font size 1 (and 2) at 6 pt before the table still read at 6 pt or more.
+        QTextTable *table = tablesOf(doc()).value(0);
+        ASSERT_NE(table, nullptr);
+        for (int r = 0; r < table->rows(); ++r)
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextBlock b = table->cellAt(r, c).firstCursorPosition().block();
+                for (auto it = b.begin(); !it.atEnd(); ++it)
+                    EXPECT_GE(it.fragment().charFormat().fontPointSize(), 6.0) << "cell " << r << "," << c;
+            }
         const QString out = qEnvironmentVariable("TESSARO_RENDER_DIR");
         if (!out.isEmpty())
             renderPages(text(), out, QLatin1String(tc.name));
