@@ -104,7 +104,8 @@ public:
     }
 
     // Every record of every list gets its own answer, through the data control.
-    static void fillAnswers(const QString &plan)
+    // padTo: each answer lengthened to about that many characters (0 keeps "M1-A1" alone).
+    static void fillAnswers(const QString &plan, int padTo = 0)
     {
         db::DataControl d;
         d.setDatabaseName(plan);
@@ -113,7 +114,12 @@ public:
             ASSERT_TRUE(d.Refresh()) << d.LastError().toStdString();
             int record = 1;
             for (d.Recordset().MoveFirst(); !d.Recordset().Eof(); d.Recordset().MoveNext(), ++record)
-                ASSERT_TRUE(d.Recordset().setField(QStringLiteral("reponse"), answerOf(l + 1, record)));
+            {
+                QString answer = answerOf(l + 1, record);
+                while (answer.size() < padTo)
+                    answer += QStringLiteral(" and a few more words about the project");
+                ASSERT_TRUE(d.Recordset().setField(QStringLiteral("reponse"), answer));
+            }
         }
         d.close();
     }
@@ -407,39 +413,25 @@ TEST_F(CompileTest, LateFailureKeepsTheTextAndResetsTheCaption)
     EXPECT_TRUE(window().Caption().startsWith(QStringLiteral("Untitled")));
 }
 
-// The printed plan: each chapter title heads the page that the contents page gives it. The PDF
-// is kept in TESSARO_RENDER_DIR when that is set.
-TEST_F(CompileTest, PrintedPlanMatchesItsContentsPage)
+// Prints the document into a PDF and checks, with pdftotext, that each chapter title heads the
+// page that its contents line gives.
+void checkPrintedContents(TextControl &text, const QString &pdfPath)
 {
-    m_dialogs.pushButton(ui::vbOK);
-    ASSERT_TRUE(compile::imp_fin_Click());
-    const int pages = text().CurrentPages();
-    EXPECT_EQ(pages, 9);
-    QString out = qEnvironmentVariable("TESSARO_RENDER_DIR");
-    if (!out.isEmpty()) {
-        QDir().mkpath(out);
-        editor::Zoder::existing()->resize(1100, 800);
-        QCoreApplication::processEvents();
-        editor::Zoder::existing()->grab().save(out + QStringLiteral("/editor.png"));
-    }
-    if (out.isEmpty())
-        out = m_folder->path();
-    QDir().mkpath(out);
-    const QString pdfPath = out + QStringLiteral("/plan.pdf");
+    const int pages = text.CurrentPages();
     {
         QPdfWriter pdf(pdfPath);
-        pdf.setPageSize(QPageSize(QSizeF(text().PageWidth() / 1440.0, text().PageHeight() / 1440.0), QPageSize::Inch));
+        pdf.setPageSize(QPageSize(QSizeF(text.PageWidth() / 1440.0, text.PageHeight() / 1440.0), QPageSize::Inch));
         pdf.setPageMargins(QMarginsF());
         pdf.setResolution(150);
         QPainter painter(&pdf);
         for (int n = 1; n <= pages; ++n) {
             if (n > 1)
                 pdf.newPage();
-            text().setPrintPainter(&painter);
-            EXPECT_TRUE(text().PrintPage(n));
+            text.setPrintPainter(&painter);
+            EXPECT_TRUE(text.PrintPage(n));
         }
         painter.end();
-        text().setPrintDevice(nullptr);
+        text.setPrintDevice(nullptr);
     }
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty())
@@ -454,14 +446,43 @@ TEST_F(CompileTest, PrintedPlanMatchesItsContentsPage)
     const QString contents = pageText(1);
     for (int chapter = 1; chapter <= 8; ++chapter) {
         SCOPED_TRACE(chapter);
-        const int page = fieldText(text(), chapter).toInt();
-        // The contents line: the title, then its page number.
+        const int page = fieldText(text, chapter).toInt();
+        EXPECT_EQ(page, fieldPage(text, chapter + 8));
         const QRegularExpression line(QRegularExpression::escape(compile::chapterTitle(chapter))
                                       + QStringLiteral("[ .]*") + QString::number(page) + QStringLiteral("\\s*$"),
                                       QRegularExpression::MultilineOption);
         EXPECT_TRUE(line.match(contents).hasMatch()) << contents.toStdString();
         EXPECT_TRUE(pageText(page).trimmed().startsWith(compile::chapterTitle(chapter)))
             << pageText(page).left(80).toStdString();
+    }
+}
+
+// The printed plan against its contents page: short answers (one page a chapter) and long
+// ones (chapters over several pages). The PDFs stay in TESSARO_RENDER_DIR when it is set.
+TEST_F(CompileTest, PrintedPlanMatchesItsContentsPage)
+{
+    const QString keep = qEnvironmentVariable("TESSARO_RENDER_DIR");
+    const QString out = keep.isEmpty() ? m_folder->path() : keep;
+    QDir().mkpath(out);
+    for (int padTo : {0, 1500}) {
+        SCOPED_TRACE(padTo);
+        closeEditor();
+        fillAnswers(m_plan, padTo);
+        editor::Zoder::Show();
+        m_dialogs.pushButton(ui::vbOK);
+        ASSERT_TRUE(compile::imp_fin_Click());
+        if (padTo == 0) {
+            EXPECT_EQ(text().CurrentPages(), 9);
+            if (!keep.isEmpty()) {
+                editor::Zoder::existing()->resize(1100, 800);
+                QCoreApplication::processEvents();
+                editor::Zoder::existing()->grab().save(out + QStringLiteral("/editor.png"));
+            }
+        } else {
+            EXPECT_GT(text().CurrentPages(), 12);
+            EXPECT_GT(fieldText(text(), 8).toInt(), 9);
+        }
+        checkPrintedContents(text(), out + QStringLiteral("/plan-%1.pdf").arg(padTo));
     }
 }
 
