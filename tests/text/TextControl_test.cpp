@@ -5,6 +5,7 @@
 #include "core/DocumentOps.h"
 #include "view/ButtonBar.h"
 #include "view/FindReplaceDialog.h"
+#include "view/Ruler.h"
 #include "view/StatusBar.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -666,4 +668,31 @@ TEST(TextControlFiles, HtmlRowAlignmentReachesItsCells)
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->cellAt(0, 3).firstCursorPosition().blockFormat().alignment() & Qt::AlignHCenter);
     EXPECT_TRUE(t->cellAt(7, 3).firstCursorPosition().blockFormat().alignment() & Qt::AlignRight);
+}
+
+TEST(TextControlBars, ButtonBarSetsAndRulerShowsTheParagraph)
+{
+    TextControl c;
+    ButtonBar buttons;
+    Ruler ruler;
+    c.setLinkedButtonBarWindow(&buttons);
+    c.setLinkedRulerWindow(&ruler);
+    c.setPageWidth(11906);
+    QTextBlockFormat indent;
+    indent.setLeftMargin(48); // half an inch in layout units
+    indent.setTabPositions({QTextOption::Tab(96, QTextOption::LeftTab)});
+    QTextCursor cur = c.textCursor();
+    cur.mergeBlockFormat(indent);
+    c.setTextCursor(cur);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ruler.page().width, 11906);
+    EXPECT_EQ(ruler.leftIndent(), 720);
+    EXPECT_EQ(ruler.tabs(), QList<int>{1440});
+
+    buttons.findChild<QToolButton *>(QStringLiteral("bold"))->click();
+    buttons.findChild<QToolButton *>(QStringLiteral("alignCenter"))->click();
+    c.setSelText(QStringLiteral("x"));
+    EXPECT_TRUE(formatAt(c, 0).font().bold());
+    EXPECT_EQ(c.Alignment(), 2);
+    EXPECT_EQ(buttons.shownAlignment(), 2);
 }

@@ -434,7 +434,8 @@ void setCellText(QTextTable *table, int row, int column, const QString &text)
 
 QImage placeholderImage(int width, int height)
 {
-    QImage img(std::max(width, 16), std::max(height, 16), QImage::Format_RGB32);
+    // the bitmap stays small whatever size the picture is shown at
+    QImage img(std::clamp(width, 16, 512), std::clamp(height, 16, 512), QImage::Format_RGB32);
     img.fill(QColor(0xe0, 0xe0, 0xe0));
     QPainter p(&img);
     p.setPen(QPen(QColor(0x60, 0x60, 0x60), 2));
@@ -460,10 +461,11 @@ QTextImageFormat addPicture(QTextDocument *doc, const QByteArray &data, double w
     }
     doc->addResource(QTextDocument::ImageResource, QUrl(name), img);
     f.setName(name);
+    // shown no larger than a few pages, whatever the source asks
     if (width > 0)
-        f.setWidth(width);
+        f.setWidth(std::min(width, 4000.0));
     if (height > 0)
-        f.setHeight(height);
+        f.setHeight(std::min(height, 4000.0));
     return f;
 }
 

@@ -290,6 +290,10 @@ bool insertHtml(QTextCursor &cursor, const QString &html, const HtmlImportOption
                     found = pictures.insert(src, made);
                 }
                 img.setName(found->name());
+                if (img.width() > 4000)
+                    img.setWidth(4000);
+                if (img.height() > 4000)
+                    img.setHeight(4000);
                 if (found->hasProperty(textfmt::ImagePlaceholder))
                     img.setProperty(textfmt::ImagePlaceholder, true);
                 f = img;

@@ -1280,6 +1280,10 @@ ImportResult importRtf(QTextCursor &cursor, const QByteArray &data, const Import
         return r;
     }
     cursor.beginEditBlock();
+    // A full load into an empty document starts it afresh inside the edit block: Qt then sees
+    // one change covering the whole document and lays it out lazily, not all at once here.
+    if (options.wholeDocument && cursor.document()->isEmpty())
+        cursor.document()->clear();
     if (cursor.hasSelection())
         cursor.removeSelectedText();
     Importer imp(cursor, options);

@@ -16,7 +16,8 @@ struct ImportOptions {
     // A full load: the RTF is the whole document. Its final paragraph mark closes the last
     // paragraph instead of opening an empty one, and the page values of the file are reported
     // in ImportResult::page. Content inserts (false) report no page values: inserted RTF never
-    // changes the document's page.
+    // changes the document's page. Into an empty document, a full load also drops what
+    // QTextDocument::clear() drops (resources, undo history).
     bool wholeDocument = false;
     // Number for the next field the RTF creates. Empty: one more than the highest field number
     // in the document at the start of the import, then counting up.

@@ -52,7 +52,8 @@ public:
     void setRTFSelText(const QString &rtf);  // inserts RTF content at the caret (page unchanged)
 
     // Character properties: with a selection they apply to it, without one they set what the
-    // next insertion takes. Reading a mixed selection gives the empty name, 0 size, -1 colour.
+    // next insertion takes (until the caret is moved). Reading gives the value of the
+    // selection's first character, or of the next insertion without a selection.
     QString FontName() const;
     void setFontName(const QString &name);
     double FontSize() const;
@@ -90,7 +91,8 @@ public:
     // its 0-based start); 0 when no field is current.
     int FieldStart() const;
     int FieldEnd() const;
-    // Inserts a new field at the caret holding text; returns its number (caret after it).
+    // Inserts a new field at the caret holding text; returns its number (caret after it). Fields
+    // also come with inserted RTF (the \txfieldstart markup), which numbers them the same way.
     int FieldInsert(const QString &text);
     int FieldCount() const;
 
