@@ -1,5 +1,6 @@
 #include "WorkbookControl.h"
 
+#include "CellDelegate.h"
 #include "FrozenTableView.h"
 #include "SheetModel.h"
 #include "WorkbookPrinter.h"
@@ -51,6 +52,13 @@ WorkbookControl::WorkbookControl(QWidget *parent) : QWidget(parent), m_book(std:
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setModel(m_model);
+    m_view->setItemDelegate(new CellDelegate(m_view));
+    // Text running over empty neighbours is painted by its own cell: the grid is repainted
+    // when the selection moves, so that no part of such a text is left out.
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, m_view->viewport(),
+            [this] { m_view->viewport()->update(); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, m_view->viewport(),
+            [this] { m_view->viewport()->update(); });
     m_view->setTextElideMode(Qt::ElideNone);
     m_view->setWordWrap(false);
     m_view->setSelectionMode(QAbstractItemView::ContiguousSelection);
