@@ -536,4 +536,28 @@ TEST_F(CompileTest, PrintCommandsAreRegistered)
         workspace::setCommand(QLatin1String(name), {});
 }
 
+// The editor open with no document window, or no plan open: one message, nothing else.
+TEST_F(CompileTest, NoWindowOrNoPlanGivesOneMessage)
+{
+    for (const QPointer<editor::frmMDIChild> &w : editor::DocumentWindows())
+        if (w)
+            w->closeWithoutQuestion();
+    QCoreApplication::processEvents();
+    ASSERT_NE(editor::Zoder::existing(), nullptr);
+    ASSERT_EQ(editor::ActiveForm(), nullptr);
+    m_dialogs.pushButton(ui::vbOK);
+    EXPECT_FALSE(compile::imp_fin_Click());
+    ASSERT_EQ(m_dialogs.asked().size(), 1u);
+    EXPECT_TRUE(m_dialogs.last().text.contains(QStringLiteral("no document window")));
+
+    editor::NewDocument();
+    workspace::sharedState().Label5.setCaption(QString());
+    m_dialogs.clearAsked();
+    m_dialogs.pushButton(ui::vbOK);
+    EXPECT_FALSE(compile::imp_fin_Click());
+    ASSERT_EQ(m_dialogs.asked().size(), 1u);
+    EXPECT_EQ(m_dialogs.last().text, QStringLiteral("No business plan is open."));
+    EXPECT_TRUE(text().document()->isEmpty());
+}
+
 } // namespace
