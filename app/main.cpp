@@ -1,5 +1,5 @@
 // Tessaro: the main window is the start-up window.
-#include "workspace/PagePr.h"
+#include "Program.h"
 #include "platform/ui/Settings.h"
 
 #include <QApplication>
@@ -16,9 +16,9 @@ int main(int argc, char **argv)
     // Closing the main window leaves the others open; the program ends with the last one.
     QApplication::setQuitOnLastWindowClosed(true);
 
-    workspace::PagePr main;
-    if (!main.Form_Load())
+    // Qt has taken its own options out of the arguments by now; the rest name the document.
+    app::Program program(QApplication::arguments().mid(1));
+    if (!program.start())
         return 0;
-    main.showMaximized();
     return app.exec();
 }
