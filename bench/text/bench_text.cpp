@@ -25,7 +25,7 @@ void buildPlan(TextControl &c, const QString &tablePath)
 {
     for (int chapter = 0; chapter < 10; ++chapter) {
         c.setFontSize(12);
-        for (int p = 0; p < 68; ++p)
+        for (int p = 0; p < 73; ++p)
             c.setSelText(Paragraph + QStringLiteral("\r\n\r\n"));
         c.setFontSize(6);
         c.Load(tablePath, 0, 4, true);
@@ -130,9 +130,10 @@ void BM_NativeLoad(benchmark::State &state)
     Fixture &fx = Fixture::get();
     const QString path = fx.dir.filePath(QStringLiteral("plan-load.txm"));
     fx.control.Save(path, 30);
-    TextControl c;
-    for (auto _ : state)
+    for (auto _ : state) {
+        TextControl c;
         c.Load(path, 30);
+    }
 }
 BENCHMARK(BM_NativeLoad)->Unit(benchmark::kMillisecond);
 
@@ -157,9 +158,10 @@ QString bigRtf()
 void BM_RtfLoad(benchmark::State &state)
 {
     const QString path = bigRtf();
-    TextControl c;
-    for (auto _ : state)
+    for (auto _ : state) {
+        TextControl c; // a load goes into a new document window
         c.Load(path, 0, 5);
+    }
     state.counters["bytes"] = double(QFile(path).size());
 }
 BENCHMARK(BM_RtfLoad)->Unit(benchmark::kMillisecond);
@@ -175,6 +177,20 @@ void BM_RtfSave(benchmark::State &state)
         c.Save(out, 0, 5);
 }
 BENCHMARK(BM_RtfSave)->Unit(benchmark::kMillisecond);
+
+// A load followed by the page count: what opening a document costs before it is shown.
+void BM_RtfLoadAndPaginate(benchmark::State &state)
+{
+    const QString path = bigRtf();
+    int pages = 0;
+    for (auto _ : state) {
+        TextControl c;
+        c.Load(path, 0, 5);
+        pages = c.CurrentPages();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_RtfLoadAndPaginate)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -96,6 +96,7 @@ QPointF PageView::pageOrigin(int index) const
 
 QPointF PageView::toView(QPointF p) const
 {
+    m_control->ensureLayout();
     const double ch = m_control->document()->pageSize().height();
     const int index = std::max(0, int(std::floor(p.y() / ch)));
     const QPointF origin = pageOrigin(index);
@@ -106,6 +107,7 @@ QPointF PageView::toView(QPointF p) const
 
 QPointF PageView::toDocument(QPointF v) const
 {
+    m_control->ensureLayout();
     const double s = scale();
     const double ph = twipsToLayout(m_control->PageHeight()) * s;
     const double ch = m_control->document()->pageSize().height();
@@ -121,6 +123,7 @@ QPointF PageView::toDocument(QPointF v) const
 
 void PageView::updateScrollBars()
 {
+    m_control->ensureLayout();
     const double s = scale();
     const int pages = m_control->CurrentPages();
     const double ph = twipsToLayout(m_control->PageHeight()) * s;
@@ -135,6 +138,7 @@ void PageView::updateScrollBars()
 
 void PageView::ensureCaretVisible()
 {
+    m_control->ensureLayout();
     QTextDocument *doc = m_control->document();
     const QRectF caret = caretRect(doc, m_control->textCursor().position());
     const QPointF top = toView(caret.topLeft());
@@ -153,6 +157,7 @@ void PageView::ensureCaretVisible()
 
 void PageView::paintEvent(QPaintEvent *event)
 {
+    m_control->ensureLayout();
     QPainter p(viewport());
     p.fillRect(event->rect(), QColor(0xa0, 0xa0, 0xa0));
     QTextDocument *doc = m_control->document();
@@ -229,6 +234,7 @@ void PageView::scrollContentsBy(int, int)
 
 int PageView::hitPosition(QPointF viewPoint) const
 {
+    m_control->ensureLayout();
     QTextDocument *doc = m_control->document();
     const int pos = doc->documentLayout()->hitTest(toDocument(viewPoint), Qt::FuzzyHit);
     return pos < 0 ? doc->characterCount() - 1 : pos;
@@ -288,6 +294,7 @@ void PageView::focusOutEvent(QFocusEvent *e)
 void PageView::keyPressEvent(QKeyEvent *e)
 {
     emit m_control->KeyDown(virtualKey(e->key()), shiftState(e->modifiers()));
+    m_control->ensureLayout(); // moving by lines needs the layout
     QTextCursor c = m_control->textCursor();
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     const bool ctrl = e->modifiers() & Qt::ControlModifier;

@@ -32,7 +32,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
 
 using namespace textcore;
@@ -67,6 +66,7 @@ struct TextControl::Private {
     QPointer<ButtonBar> buttonBar;
     QPointer<StatusBar> statusBar;
     int suppressChange = 0;
+    bool layoutPending = false; // page size not applied since a load: laid out when first needed
     bool pendingLoadChange = false;
     QTimer barTimer;
     QPointer<textview::FindReplaceDialog> findDialog;
@@ -658,7 +658,9 @@ bool TextControl::Load(const QString &path, qint64 offset, int format, bool inse
     if (!d->doc->isEmpty() && format != FormatNative)
         snapshot = writeNativeData(d->doc);
     ++d->suppressChange;
-    std::optional<LayoutPause> pause(std::in_place, d->doc);
+    // no layout while loading, nor after it until something needs it (a conversion never does)
+    d->doc->setPageSize(QSizeF());
+    d->layoutPending = true;
     const bool undo = d->doc->isUndoRedoEnabled();
     d->doc->setUndoRedoEnabled(false);
     PageSetup found{0, 0, 0, 0, 0, 0};
@@ -727,8 +729,8 @@ bool TextControl::Load(const QString &path, qint64 offset, int format, bool inse
         d->attrs[4] = found.right;
         d->attrs[5] = found.bottom;
     }
-    pause.reset();
-    applyPage(d->doc, d->page);
+    if (d->doc->documentMargin() != 0)
+        d->doc->setDocumentMargin(0);
     d->doc->setUndoRedoEnabled(undo);
     d->doc->clearUndoRedoStacks();
     d->undoKinds.clear();
@@ -872,13 +874,30 @@ void TextControl::setPageSetup(const PageSetup &page)
     if (p == d->page)
         return;
     d->page = p;
-    applyPage(d->doc, d->page);
+    if (!d->layoutPending)
+        applyPage(d->doc, d->page);
     emit caretChanged();
 }
 
-int TextControl::CurrentPages() const { return pageCount(d->doc); }
+void TextControl::ensureLayout() const
+{
+    if (d->layoutPending) {
+        d->layoutPending = false;
+        applyPage(d->doc, d->page);
+    }
+}
 
-int TextControl::currentPage() const { return pageOfPosition(d->doc, d->cursor.selectionStart()); }
+int TextControl::CurrentPages() const
+{
+    ensureLayout();
+    return pageCount(d->doc);
+}
+
+int TextControl::currentPage() const
+{
+    ensureLayout();
+    return pageOfPosition(d->doc, d->cursor.selectionStart());
+}
 
 QPaintDevice *TextControl::PrintDevice() const { return d->printDevice; }
 
@@ -896,6 +915,7 @@ void TextControl::setPrintPainter(QPainter *painter)
 
 bool TextControl::PrintPage(int n)
 {
+    ensureLayout();
     if (!d->printDevice || n < 1 || n > CurrentPages())
         return false;
     QPainter own;
@@ -1062,6 +1082,7 @@ void TextControl::claimBars()
 
 int TextControl::caretLine() const
 {
+    ensureLayout();
     // lines from the top of the caret's page down to the caret's line
     const QRectF caret = caretRect(d->doc, d->cursor.position());
     const double h = d->doc->pageSize().height();
@@ -1084,6 +1105,7 @@ int TextControl::caretLine() const
 
 int TextControl::caretColumn() const
 {
+    ensureLayout();
     const QTextBlock b = d->cursor.block();
     const int rel = d->cursor.position() - b.position();
     const QTextLine line = b.layout() ? b.layout()->lineForTextPosition(rel) : QTextLine();

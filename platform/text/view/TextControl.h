@@ -143,6 +143,9 @@ public:
     void setPageMarginB(int twips);
     textcore::PageSetup pageSetup() const;
     void setPageSetup(const textcore::PageSetup &page);
+    // Lays the document out on its page if a load left that for later; members that need the
+    // layout do this themselves. Call it before using textcore layout functions on document().
+    void ensureLayout() const;
     int CurrentPages() const;
     // The 1-based page that holds the start of the selection (the page question of the
     // contents numbering).
