@@ -272,6 +272,15 @@ TEST(TextControlTables, InsertAndAddressByIdWithoutMovingTheCaret)
     Q_UNUSED(first);
     EXPECT_TRUE(allText(c).startsWith(QStringLiteral("before\r\nName\t"))) << qPrintable(allText(c));
 
+    // after a page break the table starts the new page
+    TextControl pb;
+    pb.setSelText(QStringLiteral("page one\f"));
+    ASSERT_TRUE(pb.TableInsert(2, 2, -1, 3));
+    pb.setTableCellText(3, 1, 1, QStringLiteral("cell"));
+    pb.setSelStart(textcore::findTable(pb.document(), 3)->firstPosition());
+    EXPECT_EQ(pb.currentPage(), 2);
+    EXPECT_EQ(pb.CurrentPages(), 2);
+
     // inside a table no table goes in
     QTextTable *t = textcore::findTable(c.document(), 10);
     c.setSelStart(t->firstPosition());
@@ -287,6 +296,7 @@ TEST(TextControlFiles, HtmlTableFileInsertsAsTableWithCaretAfter)
     ASSERT_EQ(texttest::cashFlowTableHtml().count(CrLf), 1028);
     TextControl c;
     c.setSelText(QStringLiteral("head") + CrLf + CrLf + QStringLiteral("tail"));
+    c.setAlignment(2); // the paragraph after the caret keeps its own format
     c.setSelStart(5);
     c.setFontName(QStringLiteral("Arial"));
     c.setFontSize(6);
@@ -301,6 +311,7 @@ TEST(TextControlFiles, HtmlTableFileInsertsAsTableWithCaretAfter)
     c.setSelText(CrLf);
     EXPECT_TRUE(allText(c).startsWith(QStringLiteral("head\r\n\tmonth 1\t"))) << qPrintable(allText(c).left(40));
     EXPECT_TRUE(allText(c).endsWith(QStringLiteral("\r\ntail"))) << qPrintable(allText(c).right(200));
+    EXPECT_EQ(c.document()->lastBlock().blockFormat().alignment(), Qt::AlignHCenter);
     // font 1 from a 6 pt base stays readable: 6 pt, in the caret's font
     QTextCursor cell = t->cellAt(5, 5).firstCursorPosition();
     cell.movePosition(QTextCursor::NextCharacter);

@@ -336,8 +336,9 @@ TableSpot prepareTableSpot(QTextCursor &cursor)
     TableSpot spot;
     const QTextBlock block = cursor.block();
     const QTextBlock prev = block.previous();
-    if (cursor.hasSelection() || block.length() != 1 || !prev.isValid())
-        return spot;
+    if (cursor.hasSelection() || block.length() != 1 || !prev.isValid()
+        || (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+        return spot; // a paragraph that starts a page stays, so the table follows on that page
     // the previous paragraph must be a sibling in the same frame, not the end of a table or cell
     QTextCursor a(block), b(prev);
     if (a.currentFrame() != b.currentFrame() || b.currentTable() || a.currentTable()
