@@ -12,11 +12,14 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QAbstractScrollArea>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -706,4 +709,35 @@ TEST(TextControlBars, ButtonBarSetsAndRulerShowsTheParagraph)
     EXPECT_TRUE(formatAt(c, 0).font().bold());
     EXPECT_EQ(c.Alignment(), 2);
     EXPECT_EQ(buttons.shownAlignment(), 2);
+}
+
+TEST(TextControlEditing, MouseDownPlacesTheCaretAndReportsTheButton)
+{
+    TextControl c;
+    c.resize(900, 700);
+    c.show();
+    c.setSelText(QStringLiteral("first line\r\nsecond line"));
+    c.setZoomFactor(100);
+    QCoreApplication::processEvents();
+    Spy downs;
+    QObject::connect(&c, &TextControl::MouseDown, [&](int b, int s, int x, int y) { downs.calls.append({b, s, x, y}); });
+    auto *view = qobject_cast<QAbstractScrollArea *>(c.focusProxy());
+    ASSERT_NE(view, nullptr);
+    view->verticalScrollBar()->setValue(0);
+    view->horizontalScrollBar()->setValue(0);
+    // the content starts one inch in from the page's corner; the page sits centred with a gap
+    const int pageLeft = (view->viewport()->width() - c.PageWidth() * view->logicalDpiX() / 1440) / 2;
+    const QPointF inFirstLine(pageLeft + view->logicalDpiX() + 2, 16 + view->logicalDpiY() + 5);
+    auto press = [&](Qt::MouseButton b, QPointF at) {
+        QMouseEvent e(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), b, b, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &e);
+    };
+    c.setSelStart(15);
+    press(Qt::LeftButton, inFirstLine);
+    EXPECT_EQ(c.SelStart(), 0);
+    ASSERT_EQ(downs.count(), 1);
+    EXPECT_EQ(downs.last().at(0).toInt(), 1);
+    press(Qt::RightButton, inFirstLine + QPointF(0, 20));
+    EXPECT_EQ(downs.last().at(0).toInt(), 2);
+    EXPECT_EQ(c.SelStart(), 0); // only the left button moves the caret
 }
