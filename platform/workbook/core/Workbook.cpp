@@ -277,6 +277,8 @@ void Sheet::setRowHeight(int row, double height)
 
 struct Workbook::StyleIndex {
     QHash<QString, quint32> byKey;
+    // Readers and fills set runs of cells to one style: answer those without building a key.
+    quint32 lastId = 0;
     static QString key(const CellStyle &s)
     {
         return s.fontName + QChar(1) + QString::number(s.fontSize, 'g', 17) + QChar(1)
@@ -380,14 +382,16 @@ const CellStyle &Workbook::styleById(quint32 id) const
 
 quint32 Workbook::styleId(const CellStyle &s)
 {
+    if (m_styles[m_styleIndex->lastId] == s)
+        return m_styleIndex->lastId;
     const QString k = StyleIndex::key(s);
     auto it = m_styleIndex->byKey.constFind(k);
     if (it != m_styleIndex->byKey.constEnd())
-        return it.value();
+        return m_styleIndex->lastId = it.value();
     const quint32 id = quint32(m_styles.size());
     m_styles.push_back(s);
     m_styleIndex->byKey.insert(k, id);
-    return id;
+    return m_styleIndex->lastId = id;
 }
 
 } // namespace wb
