@@ -8,11 +8,11 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaro"));
-    QApplication::setApplicationDisplayName(settings::kApplicationTitle);
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
                                             .arg(settings::kVersionMajor)
                                             .arg(settings::kVersionMinor)
                                             .arg(settings::kVersionRevision));
+    // No display name: the platform would add it to every window's caption.
     // Closing the main window leaves the others open; the program ends with the last one.
     QApplication::setQuitOnLastWindowClosed(true);
 

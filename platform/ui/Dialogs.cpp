@@ -83,7 +83,18 @@ QStringList qtNameFilters(const QString &filter)
         if (patterns.isEmpty())
             continue;
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        // Qt shows the description and reads the patterns from the last parentheses.
+        // Qt shows the description and reads the patterns from the last parentheses. A
+        // description that already ends in its own patterns shows them once (blank-separated,
+        // as Qt reads them).
+        const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+        if (open >= 0 && description.endsWith(QLatin1Char(')'))) {
+            QString shown = description.mid(open + 1, description.size() - open - 2).trimmed();
+            shown.replace(QLatin1Char(';'), QLatin1Char(' '));
+            if (shown.simplified() == patterns.simplified()) {
+                result << QStringLiteral("%1 (%2)").arg(description.left(open).trimmed(), patterns);
+                continue;
+            }
+        }
         result << QStringLiteral("%1 (%2)").arg(description, patterns);
     }
     return result;

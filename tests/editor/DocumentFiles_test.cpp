@@ -48,6 +48,9 @@ TEST_F(DocumentFiles, EveryLoadFailureGivesItsMessageAndLeavesNoWindow)
     writeBytes(path("nomargin.txm"), le32(23) + le32(0) + goodPage.mid(4) + data);
     writeBytes(path("notext.txm"), le32(23) + le32(6120) + le32(1440) + le32(6120) + goodPage.mid(12) + data);
     writeBytes(path("huge.txm"), le32(23) + goodPage.left(16) + le32(15840) + le32(99999) + QByteArray(2, '\0') + data);
+    // Accepted by the header's rule, but the control limits the width to 31680: no text area.
+    writeBytes(path("limited.txm"), le32(23) + le32(32257) + le32(1) + le32(1) + le32(1) + le32(32767) + le32(32767)
+                                        + QByteArray(2, '\0') + data);
     writeBytes(path("garbage.txm"), le32(23) + goodPage + QByteArray("\x01\xff\xfe garbage that is no document"));
     QDir(folder->path()).mkdir(QStringLiteral("folder.txt"));
 
@@ -59,7 +62,8 @@ TEST_F(DocumentFiles, EveryLoadFailureGivesItsMessageAndLeavesNoWindow)
         {"tag22.txm", "Wrong file type: "},    {"rtf.txm", "Wrong file type: "},
         {"short.txm", "Can't load file: "},    {"nomargin.txm", "Can't load file: "},
         {"notext.txm", "Can't load file: "},   {"huge.txm", "Can't load file: "},
-        {"garbage.txm", "Can't load file: "},  {"missing.rtf", "Can't load file: "},
+        {"limited.txm", "Can't load file: "},  {"garbage.txm", "Can't load file: "},
+        {"missing.rtf", "Can't load file: "},
         {"missing.htm", "Can't load file: "},  {"missing.txt", "Can't load file: "},
         {"folder.txt", "Can't load file: "},
     };

@@ -30,9 +30,14 @@ TEST(Dialogs, ButtonsAndDefaultsOfEachStyle)
 
 TEST(Dialogs, FilterTextBecomesQtNameFilters)
 {
-    EXPECT_EQ(qtNameFilters("Business plan (*.pag)|*.pag|"), QStringList{"Business plan (*.pag) (*.pag)"});
+    // A description that shows its patterns already keeps them once.
+    EXPECT_EQ(qtNameFilters("Business plan (*.pag)|*.pag|"), QStringList{"Business plan (*.pag)"});
     EXPECT_EQ(qtNameFilters("Text (*.txt)|*.txt|RTF Format (*.rtf)|*.rtf"),
-              (QStringList{"Text (*.txt) (*.txt)", "RTF Format (*.rtf) (*.rtf)"}));
+              (QStringList{"Text (*.txt)", "RTF Format (*.rtf)"}));
+    EXPECT_EQ(qtNameFilters("HTML (*.htm;*.html)|*.htm;*.html"), QStringList{"HTML (*.htm *.html)"});
+    // Other parentheses, or patterns that differ, still get the patterns added.
+    EXPECT_EQ(qtNameFilters("Plans (old)|*.pag"), QStringList{"Plans (old) (*.pag)"});
+    EXPECT_EQ(qtNameFilters("Text (*.txt)|*.txt;*.asc"), QStringList{"Text (*.txt) (*.txt *.asc)"});
     EXPECT_EQ(qtNameFilters("Pictures|*.png;*.jpg"), QStringList{"Pictures (*.png *.jpg)"});
     EXPECT_TRUE(qtNameFilters("").isEmpty());
     EXPECT_TRUE(qtNameFilters("Lonely description").isEmpty());
