@@ -25,7 +25,7 @@ void buildPlan(TextControl &c, const QString &tablePath)
 {
     for (int chapter = 0; chapter < 10; ++chapter) {
         c.setFontSize(12);
-        for (int p = 0; p < 73; ++p)
+        for (int p = 0; p < 67; ++p)
             c.setSelText(Paragraph + QStringLiteral("\r\n\r\n"));
         c.setFontSize(6);
         c.Load(tablePath, 0, 4, true);

@@ -544,7 +544,11 @@ bool parse(const QByteArray &data, Parsed &p, QString *error)
     return true;
 }
 
-void build(QTextCursor &cursor, const Parsed &p, const std::vector<Item> &items, bool fresh, bool firstMerges)
+// inCell: the items are a table cell's content, whose first paragraph's char format is the
+// cell's own format (set by the caller afterwards; setting it here would make the table
+// rebuild its grid for every cell).
+void build(QTextCursor &cursor, const Parsed &p, const std::vector<Item> &items, bool fresh, bool firstMerges,
+           bool inCell = false)
 {
     for (const Item &item : items) {
         if (item.tag == TagBlock) {
@@ -552,14 +556,17 @@ void build(QTextCursor &cursor, const Parsed &p, const std::vector<Item> &items,
             const QTextCharFormat bcf = p.formats[item.charFormat].toCharFormat();
             if (fresh) {
                 if (!firstMerges) {
-                    cursor.setBlockFormat(bf);
-                    cursor.setBlockCharFormat(bcf);
+                    if (cursor.blockFormat() != bf)
+                        cursor.setBlockFormat(bf);
+                    if (!inCell)
+                        cursor.setBlockCharFormat(bcf);
                 }
             } else {
                 cursor.insertBlock(bf, bcf);
             }
             fresh = false;
             firstMerges = false;
+            inCell = false;
             for (const Fragment &f : item.fragments)
                 if (!f.text.isEmpty())
                     cursor.insertText(f.text, p.formats[f.format].toCharFormat());
@@ -568,10 +575,19 @@ void build(QTextCursor &cursor, const Parsed &p, const std::vector<Item> &items,
             for (const Cell &c : item.cells) {
                 QTextTableCell cell = t->cellAt(int(c.row), int(c.column));
                 QTextCursor cc = cell.firstCursorPosition();
-                build(cc, p, c.content, true, false);
+                build(cc, p, c.content, true, false, true);
                 // the cell's own format last: its first paragraph's char format is the same
                 cell = t->cellAt(int(c.row), int(c.column));
-                cell.setFormat(p.formats[c.format].toCharFormat());
+                // setting a cell's format makes the table rebuild its grid: only when it differs
+                const QTextCharFormat want = p.formats[c.format].toCharFormat();
+                QTextCharFormat have = cell.format();
+                for (int id : {int(QTextFormat::ObjectIndex), int(QTextFormat::ObjectType),
+                               int(QTextFormat::TableCellRowSpan), int(QTextFormat::TableCellColumnSpan)})
+                    have.clearProperty(id);
+                QTextCharFormat wantPlain = want;
+                wantPlain.clearProperty(QTextFormat::ObjectType);
+                if (have.properties() != wantPlain.properties())
+                    cell.setFormat(want);
             }
             // spans last: a format set on a cell would reset them
             for (const Cell &c : item.cells)

@@ -1,6 +1,8 @@
 #include "core/PageLayout.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -15,7 +17,7 @@ namespace {
 
 QPaintDevice *layoutDevice()
 {
-    // A device of exactly LayoutDpi: font metrics then do not depend on the screen.
+    // A device of exactly LayoutDpi, for screens of another resolution.
     static QImage *device = [] {
         auto *img = new QImage(1, 1, QImage::Format_RGB32);
         const int dpm = int(std::lround(LayoutDpi / 0.0254));
@@ -40,8 +42,22 @@ LayoutPause::~LayoutPause()
 
 void applyPage(QTextDocument *doc, const PageSetup &page)
 {
-    if (doc->documentLayout()->paintDevice() != layoutDevice())
-        doc->documentLayout()->setPaintDevice(layoutDevice());
+    // A new layout (the first, or one made after a load) lays out at once on creation: give it
+    // no page until it has its device, then lay out once below.
+    const bool fresh = !doc->findChild<QAbstractTextDocumentLayout *>(QString(), Qt::FindDirectChildrenOnly);
+    if (fresh)
+        doc->setPageSize(QSizeF());
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    // Most screens lay out at LayoutDpi already, and Qt's own metrics are the faster ones; the
+    // device is only set where the screen differs.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const bool screenFits = screen && qRound(screen->logicalDotsPerInchX()) == LayoutDpi
+                            && qRound(screen->logicalDotsPerInchY()) == LayoutDpi;
+    if (!screenFits && layout->paintDevice() != layoutDevice()) {
+        if (!fresh)
+            doc->setPageSize(QSizeF());
+        layout->setPaintDevice(layoutDevice());
+    }
     if (doc->documentMargin() != 0)
         doc->setDocumentMargin(0);
     const QSizeF size(page.contentWidth(), page.contentHeight());

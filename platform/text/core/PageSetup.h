@@ -1,7 +1,7 @@
 #pragma once
 // Page size and margins in twips, and the one place that converts twips to layout units.
-// The document is laid out at LayoutDpi whatever the screen, so pagination is the same in the
-// program, the tools and the tests.
+// The document is laid out at LayoutDpi whatever the screen (PageLayout.cpp), so pagination is
+// the same in the program, the tools and the tests.
 
 namespace textcore {
 

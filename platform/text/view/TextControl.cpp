@@ -658,8 +658,10 @@ bool TextControl::Load(const QString &path, qint64 offset, int format, bool inse
     if (!d->doc->isEmpty() && format != FormatNative)
         snapshot = writeNativeData(d->doc);
     ++d->suppressChange;
-    // no layout while loading, nor after it until something needs it (a conversion never does)
-    d->doc->setPageSize(QSizeF());
+    // No layout while loading, nor after it until something needs it (a conversion never
+    // does): the layout is dropped and made anew by ensureLayout. A live layout, even without a
+    // page, makes building a document with tables several times slower.
+    d->doc->setDocumentLayout(nullptr);
     d->layoutPending = true;
     const bool undo = d->doc->isUndoRedoEnabled();
     d->doc->setUndoRedoEnabled(false);
