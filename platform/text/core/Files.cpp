@@ -237,6 +237,45 @@ QString alignCellsByRow(const QString &html)
     return out;
 }
 
+// <font size=n> as an explicit size scaled from the base, and the base font on the body when the
+// fragment has no body of its own, so that the parser gives every run its final font (much
+// faster than correcting the runs afterwards).
+QString resolveFonts(const QString &html, const QFont &base, double baseSize)
+{
+    static const QRegularExpression fontTag(QStringLiteral("<font\\b([^>]*)>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sizeAttr(QStringLiteral("\\bsize\\s*=\\s*\"?\\s*([+-]?)(\\d{1,3})\\s*\"?"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    out.reserve(html.size() + 128);
+    if (!html.contains(QLatin1String("<body"), Qt::CaseInsensitive)) {
+        QString family = base.family();
+        family.remove(u'\'').remove(u'"').remove(u';').remove(u'<').remove(u'>');
+        out += QStringLiteral("<body style=\"font-family:'%1'; font-size:%2pt\">").arg(family).arg(baseSize);
+    }
+    qsizetype last = 0;
+    auto it = fontTag.globalMatch(html);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const QString attrs = m.captured(1);
+        const auto sm = sizeAttr.match(attrs);
+        if (!sm.hasMatch())
+            continue;
+        int n = sm.captured(2).toInt();
+        if (sm.captured(1) == QLatin1String("+"))
+            n = 3 + n;
+        else if (sm.captured(1) == QLatin1String("-"))
+            n = 3 - n;
+        const double pt = scaledSize(baseSize, n - 3);
+        QString rest = attrs;
+        rest.remove(sm.capturedStart(0), sm.capturedLength(0));
+        out += QStringView(html).mid(last, m.capturedStart(0) - last);
+        out += QStringLiteral("<font style=\"font-size:%1pt\"").arg(pt) + rest + u'>';
+        last = m.capturedEnd(0);
+    }
+    out += QStringView(html).mid(last);
+    return out;
+}
+
 } // namespace
 
 bool insertHtml(QTextCursor &cursor, const QString &html, const HtmlImportOptions &options, PageSetup *page, QString *error)
@@ -248,7 +287,8 @@ bool insertHtml(QTextCursor &cursor, const QString &html, const HtmlImportOption
     QTextDocument tmp;
     tmp.setUndoRedoEnabled(false);
     tmp.setDefaultFont(options.base);
-    tmp.setHtml(alignCellsByRow(html));
+    const double baseSize = options.base.pointSizeF() > 0 ? options.base.pointSizeF() : 12.0;
+    tmp.setHtml(resolveFonts(alignCellsByRow(html), options.base, baseSize));
     // borderless tables (the table writers' layout grids) without a spacing of their own
     // give the spacing to the text
     for (QTextFrame *frame : tmp.rootFrame()->childFrames())
@@ -259,7 +299,6 @@ bool insertHtml(QTextCursor &cursor, const QString &html, const HtmlImportOption
             table->setFormat(tf);
         }
 
-    const double baseSize = options.base.pointSizeF() > 0 ? options.base.pointSizeF() : 12.0;
     const QStringList baseFamily{options.base.family()};
     QHash<QString, QTextImageFormat> pictures;
     // Make every run's font explicit so that it keeps its look wherever it goes.
@@ -298,15 +337,19 @@ bool insertHtml(QTextCursor &cursor, const QString &html, const HtmlImportOption
                     img.setProperty(textfmt::ImagePlaceholder, true);
                 f = img;
             }
-            changes.append({frag, f});
+            if (f != frag.charFormat())
+                changes.append({frag, f});
         }
         for (const auto &[frag, f] : changes) {
             fix.setPosition(frag.position());
             fix.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
             fix.setCharFormat(f);
         }
-        fix.setPosition(block.position());
-        fix.setBlockCharFormat(fixFormat(block.charFormat()));
+        const QTextCharFormat blockFormat = fixFormat(block.charFormat());
+        if (blockFormat != block.charFormat()) {
+            fix.setPosition(block.position());
+            fix.setBlockCharFormat(blockFormat);
+        }
     }
     // A fragment ends with the last paragraph; drop a trailing empty one that the importer
     // leaves after a table so the caret stands right after the table.
