@@ -52,8 +52,9 @@ TEST(Files, TextFileRoundTrip)
 
 TEST(Files, HtmlFontSizesScaleFromTheCaretFont)
 {
-    struct Case { int size; double base; double expected; } cases[] = {
-        {1, 12, 7.5}, {1, 6, 6}, {1, 4, 4}, {2, 12, 9.75}, {3, 12, 12}, {4, 12, 13.5}, {7, 10, 30},
+    struct Case { const char *size; double base; double expected; } cases[] = {
+        {"1", 12, 7.5}, {"\"1\"", 6, 6}, {"1", 4, 4}, {"2", 12, 9.75}, {"3", 12, 12}, {"4", 12, 13.5},
+        {"7", 10, 30}, {"+1", 12, 13.5}, {"-1", 12, 9.75}, {"99", 10, 30},
     };
     for (const Case &k : cases) {
         QTextDocument doc;
@@ -61,11 +62,12 @@ TEST(Files, HtmlFontSizesScaleFromTheCaretFont)
         HtmlImportOptions o;
         o.base = QFont(QStringLiteral("Courier New"));
         o.base.setPointSizeF(k.base);
-        ASSERT_TRUE(insertHtml(c, QStringLiteral("<font size=%1>x</font>").arg(k.size), o));
+        ASSERT_TRUE(insertHtml(c, QStringLiteral("<font color=red size=%1>x</font>").arg(QLatin1String(k.size)), o));
         const QTextCharFormat f = doc.begin().begin().fragment().charFormat();
         EXPECT_DOUBLE_EQ(f.fontPointSize(), k.expected) << k.size << " " << k.base;
         EXPECT_EQ(f.fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
         EXPECT_FALSE(f.hasProperty(QTextFormat::FontSizeAdjustment));
+        EXPECT_EQ(f.foreground().color(), QColor(Qt::red)) << k.size;
     }
 }
 
