@@ -1,0 +1,239 @@
+// The program as a user goes through it: first start, a new plan, answers typed in two
+// questionnaires, quit, start again, open the plan, compile it, save it, open the saved file
+// again and print it. Every window is reached through its menus and buttons.
+// With TESSARO_SHOT_DIR set, the windows met on the way are saved there as PNG pictures.
+#include "Program.h"
+
+#include "ProgramFolderFixture.h"
+#include "editor/DocumentCommands.h"
+#include "editor/DocumentRegistry.h"
+#include "editor/Printing.h"
+#include "editor/Zoder.h"
+#include "editor/frmMDIChild.h"
+#include "platform/data/DataControl.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Runtime.h"
+#include "platform/workbook/view/WorkbookControl.h"
+#include "view/TextControl.h"
+#include "workspace/Commands.h"
+#include "workspace/Inscription.h"
+#include "workspace/PagePr.h"
+#include "workspace/Questionnaire.h"
+#include "workspace/SharedState.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+using namespace workspace;
+
+namespace {
+
+void shot(QWidget *w, const char *name)
+{
+    const QByteArray dir = qgetenv("TESSARO_SHOT_DIR");
+    if (dir.isEmpty() || !w)
+        return;
+    QApplication::processEvents(); // scrolls and repaints that wait for the event loop
+    w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+// Types into a questionnaire's answer box as the user does, then presses Next.
+void answerAndNext(Questionnaire *w, const QString &text)
+{
+    QPlainTextEdit *box = w->Text1->textEdit();
+    box->setFocus();
+    QTest::keyClicks(box, text);
+    QTest::mouseClick(w->Command2, Qt::LeftButton);
+}
+
+QString stored(const QString &plan, const QString &list, int record)
+{
+    QString value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-read"));
+        db.setDatabaseName(plan);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SELECT reponse FROM %1 WHERE rowid = %2").arg(list).arg(record));
+        if (q.next())
+            value = q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("e2e-read"));
+    return value;
+}
+
+} // namespace
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSharedState();
+        m_previousEnd = ui::setEndProgram([this](int code) { ended = code; });
+    }
+    void TearDown() override
+    {
+        for (const QPointer<editor::frmMDIChild> &w : editor::DocumentWindows())
+            if (w)
+                w->closeWithoutQuestion();
+        if (auto *frame = editor::Zoder::existing())
+            frame->closeFrame();
+        for (int i = 0; i < kQuestionListCount; ++i)
+            delete openQuestionnaire(QuestionList(i));
+        ui::setEndProgram(m_previousEnd);
+        resetSharedState();
+    }
+    QAction *menu(app::Program &program, const char *control)
+    {
+        QAction *a = program.mainWindow()->action(QString::fromUtf8(control));
+        EXPECT_NE(a, nullptr) << control;
+        return a;
+    }
+
+    testsupport::ProgramFolder folder;
+    ui::ScopedScriptedDialogs dialogs;
+    int ended = -1;
+
+private:
+    ui::EndProgramHandler m_previousEnd;
+};
+
+TEST_F(EndToEnd, FirstStartToPrintedPlan)
+{
+    const QString plan = folder.file(QStringLiteral("bakery.pag"));
+    {
+        // First start: the profile is asked for.
+        dialogs.pushModal([](QDialog &d) {
+            auto &profile = dynamic_cast<Inscription &>(d);
+            QTest::keyClicks(profile.txtUserName->lineEdit(), QStringLiteral("Alice Martin"));
+            QTest::keyClicks(profile.txtPassword->lineEdit(), QStringLiteral("Martin Bakery"));
+            QTest::mouseClick(profile.cmdOK, Qt::LeftButton);
+            return profile.result();
+        });
+        app::Program program({});
+        ASSERT_TRUE(program.start());
+        ASSERT_EQ(dialogs.asked().size(), 1u);
+        EXPECT_EQ(dialogs.last().kind, ui::ScriptedDialogs::Kind::Modal);
+        // The program's hidden workbook reader is the one the compile reads through.
+        EXPECT_EQ(sharedState().Spread, program.spread());
+        EXPECT_FALSE(program.spread()->isVisible());
+        EXPECT_FALSE(menu(program, "mnu_imp")->isEnabled());
+        shot(program.mainWindow(), "e2e-1-main");
+
+        // A new plan.
+        dialogs.pushText(QStringLiteral("bakery"));
+        menu(program, "Mnucréer")->trigger();
+        EXPECT_EQ(sharedState().planPath(), plan);
+        EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("bakery3.vts"))));
+        EXPECT_TRUE(menu(program, "mnu_imp")->isEnabled());
+        EXPECT_TRUE(menu(program, "mnu_ent")->isEnabled());
+
+        // The project questionnaire: three answers, the third of two lines, then Back.
+        menu(program, "mnu_1")->trigger();
+        Questionnaire *project = openQuestionnaire(QuestionList::Entrevue);
+        ASSERT_NE(project, nullptr);
+        ASSERT_TRUE(project->isVisible());
+        answerAndNext(project, QStringLiteral("Martin Bakery Ltd"));
+        answerAndNext(project, QStringLiteral("12 Mill Street, Lyon"));
+        project->Text1->textEdit()->setFocus();
+        QTest::keyClicks(project->Text1->textEdit(), QStringLiteral("555-0134"));
+        QTest::keyClick(project->Text1->textEdit(), Qt::Key_Return);
+        QTest::keyClicks(project->Text1->textEdit(), QStringLiteral("after six: 555-0135"));
+        shot(project, "e2e-2-project");
+        project->mnu_retour->trigger();
+
+        // The production questionnaire: two answers, and a third still in the box when the
+        // user quits from the main window.
+        menu(program, "mnu_prod")->trigger();
+        Questionnaire *production = openQuestionnaire(QuestionList::Production);
+        ASSERT_NE(production, nullptr);
+        answerAndNext(production, QStringLiteral("Bread and pastries baked every morning."));
+        answerAndNext(production, QStringLiteral("Two deck ovens and a mixer."));
+        production->Text1->textEdit()->setFocus();
+        QTest::keyClicks(production->Text1->textEdit(), QStringLiteral("Orders by phone."));
+        shot(production, "e2e-3-production");
+        dialogs.pushButton(ui::vbYes);
+        menu(program, "daf")->trigger();
+        EXPECT_EQ(dialogs.last().text, QStringLiteral("Do you really want to quit?"));
+        EXPECT_EQ(ended, 0);
+    }
+    for (int i = 0; i < kQuestionListCount; ++i)
+        delete openQuestionnaire(QuestionList(i));
+    resetSharedState();
+
+    EXPECT_EQ(stored(plan, QStringLiteral("Menu1"), 1), QStringLiteral("Martin Bakery Ltd"));
+    EXPECT_EQ(stored(plan, QStringLiteral("Menu1"), 2), QStringLiteral("12 Mill Street, Lyon"));
+    EXPECT_EQ(stored(plan, QStringLiteral("Menu1"), 3), QStringLiteral("555-0134\r\nafter six: 555-0135"));
+    EXPECT_EQ(stored(plan, QStringLiteral("Menu3"), 3), QStringLiteral("Orders by phone."));
+
+    // Second start: no profile question; the plan is opened, compiled, saved.
+    dialogs.clearAsked();
+    app::Program program({});
+    ASSERT_TRUE(program.start());
+    EXPECT_TRUE(dialogs.asked().empty());
+    dialogs.pushFile(plan);
+    menu(program, "mnuchrger")->trigger();
+    ASSERT_EQ(sharedState().planPath(), plan);
+
+    dialogs.clearAsked();
+    dialogs.pushButton(ui::vbOK);
+    menu(program, "imp_fin")->trigger();
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Your business plan is now compiled."));
+    editor::frmMDIChild *window = editor::ActiveForm();
+    ASSERT_NE(window, nullptr);
+    const QString txm = folder.file(QStringLiteral("bakery.txm"));
+    EXPECT_EQ(window->documentPath(), txm);
+    const QString compiled = window->TextControl1()->document()->toPlainText();
+    for (const char *answer : {"Martin Bakery Ltd", "12 Mill Street, Lyon", "after six: 555-0135",
+                               "Two deck ovens and a mixer.", "Orders by phone."})
+        EXPECT_TRUE(compiled.contains(QLatin1String(answer))) << answer;
+    // Every "&Print" item is back once the compile is over.
+    for (const char *item : {"imp_fin", "pagt", "imp_pl"})
+        EXPECT_TRUE(menu(program, item)->isEnabled()) << item;
+    shot(editor::Zoder::existing(), "e2e-4-editor");
+
+    dialogs.clearAsked();
+    editor::SaveDocument();
+    EXPECT_TRUE(dialogs.asked().empty()); // the compile named the file
+    ASSERT_TRUE(QFile::exists(txm));
+    const int pages = window->TextControl1()->CurrentPages();
+    EXPECT_GE(pages, 9); // the contents page and eight chapters
+
+    // The saved plan opens again with the same text and pages.
+    window->closeWithoutQuestion();
+    editor::OpenDocument(txm);
+    editor::frmMDIChild *reopened = editor::ActiveForm();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->TextControl1()->document()->toPlainText(), compiled);
+    EXPECT_EQ(reopened->TextControl1()->CurrentPages(), pages);
+
+    // Printed to a PDF file: one page per document page.
+    const QString pdf = folder.file(QStringLiteral("bakery.pdf"));
+    ui::systemPrinter().setOutputFormat(QPrinter::PdfFormat);
+    ui::systemPrinter().setOutputFileName(pdf);
+    ui::PrinterAnswer all;
+    all.copies = 1;
+    all.fromPage = 1;
+    all.toPage = pages;
+    dialogs.pushPrinter(all);
+    editor::PrintDocument();
+    QFile out(pdf);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QByteArray bytes = out.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), pages);
+    const QByteArray keep = qgetenv("TESSARO_SHOT_DIR");
+    if (!keep.isEmpty())
+        QFile::copy(pdf, QString::fromLocal8Bit(keep) + QStringLiteral("/e2e-plan.pdf"));
+}
