@@ -6,6 +6,7 @@
 
 #include "ProgramFolderFixture.h"
 #include "editor/DocumentCommands.h"
+#include "editor/DocumentFiles.h"
 #include "editor/DocumentRegistry.h"
 #include "editor/Printing.h"
 #include "editor/Zoder.h"
@@ -98,6 +99,18 @@ protected:
         QAction *a = program.mainWindow()->action(QString::fromUtf8(control));
         EXPECT_NE(a, nullptr) << control;
         return a;
+    }
+
+    // A stored profile, so that start-up asks nothing.
+    void storeProfileOnce()
+    {
+        db::DataControl d;
+        d.setDatabaseName(folder.file(QStringLiteral("zv.tpl")));
+        d.setRecordSource(QStringLiteral("Usager"));
+        ASSERT_TRUE(d.Refresh());
+        d.Recordset().MoveFirst();
+        ASSERT_TRUE(d.Recordset().setField(QStringLiteral("Nom de l'utilisateur"), QStringLiteral("Alice")));
+        d.close();
     }
 
     testsupport::ProgramFolder folder;
@@ -236,4 +249,33 @@ TEST_F(EndToEnd, FirstStartToPrintedPlan)
     const QByteArray keep = qgetenv("TESSARO_SHOT_DIR");
     if (!keep.isEmpty())
         QFile::copy(pdf, QString::fromLocal8Bit(keep) + QStringLiteral("/e2e-plan.pdf"));
+}
+
+// The program's arguments, joined by one blank, are the document the editor opens when it
+// first shows: here through "An already saved business plan".
+TEST_F(EndToEnd, CommandLineDocumentOpensInTheEditor)
+{
+    TextControl source;
+    source.setSelText(QStringLiteral("Saved plan text"));
+    const QString path = folder.file(QStringLiteral("my saved plan.txm"));
+    ASSERT_TRUE(editor::writeDocumentFile(source, path).ok);
+
+    const QStringList split = path.split(QLatin1Char(' '));
+    for (const QStringList &arguments : {split, QStringList{QLatin1Char('"') + path + QLatin1Char('"')}}) {
+        storeProfileOnce();
+        app::Program program(arguments);
+        ASSERT_TRUE(program.start());
+        EXPECT_TRUE(dialogs.asked().empty());
+        // The menu item waits for a plan; the command it runs is the program's.
+        EXPECT_TRUE(runCommand(QStringLiteral("imp_pl")));
+        editor::frmMDIChild *window = editor::ActiveForm();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->documentPath(), path) << arguments.join(u'|').toStdString();
+        EXPECT_EQ(window->TextControl1()->document()->toPlainText(), QStringLiteral("Saved plan text"));
+        for (const QPointer<editor::frmMDIChild> &w : editor::DocumentWindows())
+            if (w)
+                w->closeWithoutQuestion();
+        editor::Zoder::existing()->closeFrame();
+        resetSharedState();
+    }
 }
