@@ -249,6 +249,21 @@ TEST_F(EndToEnd, FirstStartToPrintedPlan)
     const QByteArray keep = qgetenv("TESSARO_SHOT_DIR");
     if (!keep.isEmpty())
         QFile::copy(pdf, QString::fromLocal8Bit(keep) + QStringLiteral("/e2e-plan.pdf"));
+
+    // The title page: a new window on the shipped template, its project name from the plan
+    // (read through the program's shared readers), not printable from its File menu.
+    dialogs.clearAsked();
+    menu(program, "pagt")->trigger();
+    EXPECT_TRUE(dialogs.asked().empty()) << dialogs.last().text.toStdString();
+    editor::frmMDIChild *title = editor::ActiveForm();
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(title, reopened);
+    TextControl *page = title->TextControl1();
+    page->setFieldCurrent(2);
+    EXPECT_EQ(page->FieldText(), QStringLiteral("Martin Bakery Ltd"));
+    EXPECT_FALSE(title->mnuFile_Print()->isEnabled());
+    EXPECT_TRUE(title->Caption().startsWith(QStringLiteral("Untitled")));
+    shot(editor::Zoder::existing(), "e2e-5-title-page");
 }
 
 // The program's arguments, joined by one blank, are the document the editor opens when it
