@@ -74,9 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     check(header.status == editor::NativeHeader::Ok);
-    // The control keeps pages within its own range (at most 22 inches a side), so a header
-    // value beyond it comes back limited; within that range it is taken as it stands.
-    if (header.page.PageWidth <= 31680 && header.page.PageHeight <= 31680)
+    // The control keeps a page side within 720 to 31680 twips (half an inch to 22 inches), so
+    // a header value beyond that comes back limited; within it the page is taken as it stands.
+    auto inRange = [](int side) { return side >= 720 && side <= 31680; };
+    if (inRange(header.page.PageWidth) && inRange(header.page.PageHeight))
         check(control.PageWidth() == header.page.PageWidth && control.PageHeight() == header.page.PageHeight
               && control.PageMarginL() == header.page.MarginLeft && control.PageMarginB() == header.page.MarginBottom);
 
