@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QLabel>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -230,6 +231,18 @@ TEST_F(EndToEnd, FirstStartToPrintedPlan)
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->TextControl1()->document()->toPlainText(), compiled);
     EXPECT_EQ(reopened->TextControl1()->CurrentPages(), pages);
+
+    // The two-page preview, closed with its Close button.
+    dialogs.pushModal([](QDialog &d) {
+        auto &preview = dynamic_cast<editor::PrintPreview &>(d);
+        preview.show();
+        shot(&preview, "e2e-preview");
+        EXPECT_TRUE(preview.Label1()->text().contains(QLatin1String("1 - 2")));
+        QTest::mouseClick(preview.Cancel(), Qt::LeftButton);
+        return preview.result();
+    });
+    editor::showPrintPreview();
+    EXPECT_EQ(dialogs.pending(), 0u);
 
     // Printed to a PDF file: one page per document page.
     const QString pdf = folder.file(QStringLiteral("bakery.pdf"));
