@@ -347,7 +347,7 @@ TEST_F(WritersTest, TwoCallsGiveTwoTables)
 }
 
 // The second table must not be followed by two page breaks (an empty page).
-TEST_F(WritersTest, DISABLED_TableAtTheTopOfANewPageKeepsOnePageBreakAfterIt)
+TEST_F(WritersTest, TableAtTheTopOfANewPageKeepsOnePageBreakAfterIt)
 {
     m_spread->setActiveSheet(2);
     ASSERT_TRUE(writers::ratiox());

@@ -1,11 +1,11 @@
-// tessaro-cli doc: documents through the text control (text, HTML and RTF by file ending).
+// tessaro-cli doc: documents through the text control, read and written by the editor's rules
+// (native .txm, text, HTML and RTF by file ending).
 #include "CliCommand.h"
 
 #include "core/DocumentOps.h"
-#include "core/Files.h"
+#include "editor/DocumentFiles.h"
 #include "view/TextControl.h"
 
-#include <QFile>
 #include <QTextDocument>
 #include <cstdio>
 
@@ -13,35 +13,18 @@ namespace {
 
 int fail(const QString &message)
 {
-    std::fprintf(stderr, "tessaro-cli doc: %s\n", qPrintable(message));
+    std::fprintf(stderr, "%s\n", qPrintable(message));
     return 1;
 }
 
-// Loads a text, HTML or RTF file into the control and takes the page it declares, as the
-// editor does after a load.
+// Loads a document by the editor's format table (native .txm files included) and reports
+// the editor's own message when it cannot.
 bool loadInto(TextControl &control, const QString &path, QString *error)
 {
-    const int format = textcore::formatForPath(path, false);
-    if (format == textcore::FormatNative) {
-        *error = QStringLiteral("%1: native documents are opened by the editor").arg(path);
-        return false;
-    }
-    if (!QFile::exists(path)) {
-        *error = QStringLiteral("%1: no such file").arg(path);
-        return false;
-    }
-    control.setLoadSaveAttribute(37, 1);
-    if (!control.Load(path, 0, format)) {
-        *error = control.lastError().isEmpty() ? QStringLiteral("cannot read %1").arg(path) : control.lastError();
-        return false;
-    }
-    textcore::PageSetup page = control.pageSetup();
-    int *fields[6] = {&page.width, &page.height, &page.left, &page.top, &page.right, &page.bottom};
-    for (int i = 0; i < 6; ++i)
-        if (control.LoadSaveAttribute(i) > 0)
-            *fields[i] = control.LoadSaveAttribute(i);
-    control.setPageSetup(page);
-    return true;
+    const editor::DocumentFileResult r = editor::loadDocumentFile(control, path);
+    if (!r.ok)
+        *error = r.message;
+    return r.ok;
 }
 
 int runDoc(const QStringList &args)
@@ -52,18 +35,11 @@ int runDoc(const QStringList &args)
     QString error;
     TextControl control;
     if (sub == QLatin1String("convert") && args.size() == 3) {
-        const QString out = args.at(2);
-        const int format = textcore::formatForPath(out, true);
-        if (format == textcore::FormatNative)
-            return fail(QStringLiteral("%1: write .txt, .htm, .html or .rtf").arg(out));
         if (!loadInto(control, args.at(1), &error))
             return fail(error);
-        const textcore::PageSetup page = control.pageSetup();
-        const int values[6] = {page.width, page.height, page.left, page.top, page.right, page.bottom};
-        for (int i = 0; i < 6; ++i)
-            control.setLoadSaveAttribute(i, values[i]);
-        if (!control.Save(out, 0, format))
-            return fail(control.lastError());
+        const editor::DocumentFileResult written = editor::writeDocumentFile(control, args.at(2));
+        if (!written.ok)
+            return fail(written.message);
         return 0;
     }
     if (sub == QLatin1String("text") && args.size() == 2) {

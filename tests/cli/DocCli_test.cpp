@@ -1,0 +1,77 @@
+// tessaro-cli doc: conversions go through the editor's format table, failures print the
+// editor's message and exit non-zero.
+#include "ShippedFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun {
+    int code;
+    QString out;
+    QString err;
+};
+
+CliRun cli(const QStringList &args)
+{
+    QProcess p;
+    p.start(QDir(testsupport::shippedDir()).filePath("tessaro-cli"), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(DocCli, ConvertsThroughEveryFormatAndBack)
+{
+    QTemporaryDir dir;
+    const QString txt = dir.filePath("a.txt");
+    write(txt, "First line\r\nSecond line\r\n\fNext page");
+    // text -> native -> RTF -> HTML -> text keeps the words and the page break.
+    const QStringList chain{txt, dir.filePath("b.txm"), dir.filePath("c.rtf"), dir.filePath("d.htm"),
+                            dir.filePath("e.txt")};
+    for (int i = 0; i + 1 < chain.size(); ++i) {
+        const CliRun r = cli({"doc", "convert", chain[i], chain[i + 1]});
+        ASSERT_EQ(r.code, 0) << chain[i + 1].toStdString() << ": " << r.err.toStdString();
+    }
+    const CliRun text = cli({"doc", "text", chain.last()});
+    EXPECT_TRUE(text.out.contains("First line")) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains("Next page"));
+    const CliRun pages = cli({"doc", "pages", dir.filePath("b.txm")});
+    EXPECT_EQ(pages.out.trimmed(), "2");
+    QFile native(dir.filePath("b.txm"));
+    ASSERT_TRUE(native.open(QIODevice::ReadOnly));
+    EXPECT_EQ(native.read(2), QByteArray("\x17\x00", 2)); // the native tag
+}
+
+TEST(DocCli, FailuresPrintTheEditorsMessage)
+{
+    QTemporaryDir dir;
+    const QString junk = dir.filePath("junk.txm");
+    write(junk, "junk");
+    const struct {
+        QStringList args;
+        QString message;
+    } cases[] = {
+        {{"doc", "text", junk}, "Wrong file type: " + junk},
+        {{"doc", "text", dir.filePath("missing.rtf")}, "Can't load file: " + dir.filePath("missing.rtf")},
+        {{"doc", "convert", junk, dir.filePath("out.rtf")}, "Wrong file type: " + junk},
+    };
+    for (const auto &c : cases) {
+        const CliRun r = cli(c.args);
+        EXPECT_NE(r.code, 0) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.rtf")));
+}
+
+} // namespace
