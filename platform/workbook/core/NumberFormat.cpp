@@ -334,7 +334,7 @@ Digits digitsOf(double v)
 {
     Digits r;
     if (v == 0) {
-        r.d = "0";
+        r.d.push_back('0'); // not = "0": g++ 12 warns falsely (-Wrestrict) on that
         return r;
     }
     char buf[64];
