@@ -500,22 +500,76 @@ TEST_F(WritersTest, TablesPrint)
     }
 }
 
-// No amount wraps inside its cell: where the 13 columns do not fit, the label column should
-// give way first.
-TEST_F(WritersTest, DISABLED_BudgetAmountsNeverWrapInsideTheirCells)
+// The budgets at 6 pt on pages of three widths: no amount ever breaks or runs out of its cell;
+// on a wide page every month column has the 7% the lines give; where the 13 columns do not fit,
+// the label column gives way first and its labels wrap between words, never inside one, and a
+// table that still does not fit runs on into the right margin, never off the sheet.
+TEST_F(WritersTest, BudgetAmountsNeverWrapInsideTheirCells)
 {
-    m_spread->setActiveSheet(9);
-    text().setFontSize(6);
-    ASSERT_TRUE(writers::bdCAS1a());
-    QTextTable *table = tablesOf(doc()).value(0);
-    ASSERT_NE(table, nullptr);
-    text().CurrentPages(); // lays the document out on its pages
-    for (int r = 0; r < table->rows(); ++r)
-        for (int c = 1; c < table->columns(); ++c) {
-            const QTextBlock b = table->cellAt(r, c).firstCursorPosition().block();
-            ASSERT_NE(b.layout(), nullptr);
-            EXPECT_LE(b.layout()->lineCount(), 1) << "row " << r << " column " << c << ": " << b.text().toStdString();
+    struct Page {
+        const char *name;
+        bool (*write)();
+        int width, margin;
+        bool asGiven; // every amount fits in 7%
+        bool labelsWrap;
+    };
+    const Page pages[] = {{"bdCAS1a-landscape", writers::bdCAS1a, 15840, 1440, true, false},
+                          {"bdCAS1a-letter", writers::bdCAS1a, 12240, 1440, false, false},
+                          {"bdCAS1a-narrow", writers::bdCAS1a, 12240, 2300, false, true},
+                          {"bdCAS1b-letter", writers::bdCAS1b, 12240, 1440, false, true}};
+    for (const Page &page : pages) {
+        SCOPED_TRACE(page.name);
+        editor::NewDocument();
+        text().setPageWidth(page.width);
+        text().setPageMarginL(page.margin);
+        text().setPageMarginR(page.margin);
+        m_spread->setActiveSheet(9);
+        text().setFontSize(6);
+        ASSERT_TRUE(page.write());
+        QTextTable *table = tablesOf(doc()).value(0);
+        ASSERT_NE(table, nullptr);
+        text().CurrentPages(); // lays the document out on its pages
+        const double textWidth = (page.width - 2 * page.margin) / 15.0; // layout units at 96 dpi
+        const double sheetRight = textWidth + page.margin / 15.0;
+        int wrappedLabels = 0;
+        for (int r = 0; r < table->rows(); ++r) {
+            double lastRight = 0;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextBlock b = table->cellAt(r, c).firstCursorPosition().block();
+                const QTextLayout *layout = b.layout();
+                ASSERT_NE(layout, nullptr);
+                ASSERT_GE(layout->lineCount(), 1);
+                const QString where = QStringLiteral("row %1 column %2: %3").arg(r).arg(c).arg(b.text());
+                if (c == 0) {
+                    wrappedLabels += layout->lineCount() > 1 ? 1 : 0;
+                    for (int i = 1; i < layout->lineCount(); ++i) {
+                        const int at = layout->lineAt(i).textStart();
+                        EXPECT_FALSE(b.text().at(at - 1).isLetterOrNumber() && b.text().at(at).isLetterOrNumber())
+                            << where.toStdString();
+                    }
+                    continue;
+                }
+                const QTextLine line = layout->lineAt(0);
+                EXPECT_EQ(layout->lineCount(), 1) << where.toStdString();
+                EXPECT_LE(line.naturalTextWidth(), line.width() + 0.01) << where.toStdString();
+                // the text stands right of its left neighbour's and on the sheet
+                const QRectF box = doc()->documentLayout()->blockBoundingRect(b);
+                const double left = box.left() - layout->boundingRect().left() + line.naturalTextRect().left();
+                const double right = left + line.naturalTextWidth();
+                if (!b.text().isEmpty()) {
+                    EXPECT_GE(left, lastRight) << where.toStdString();
+                    lastRight = right;
+                }
+                EXPECT_LE(right, (page.labelsWrap ? sheetRight : textWidth) + 0.5) << where.toStdString();
+                if (page.asGiven) { // 7% of the text area, less the cell's padding
+                    EXPECT_NEAR(line.width(), textWidth * 0.07 - 2, 1.0) << where.toStdString();
+                }
+            }
         }
+        EXPECT_EQ(wrappedLabels > 0, page.labelsWrap) << wrappedLabels;
+        if (const QString out = qEnvironmentVariable("TESSARO_RENDER_DIR"); !out.isEmpty())
+            renderPages(text(), out, QLatin1String(page.name));
+    }
 }
 
 // Cell texts as they go into a line: markup characters as entities, every kind of line break

@@ -100,14 +100,16 @@ void drawPage(QPainter *painter, QTextDocument *doc, const PageSetup &page, int 
               QAbstractTextDocumentLayout::PaintContext ctx)
 {
     const double w = twipsToLayout(page.width), h = twipsToLayout(page.height);
-    const double cw = doc->pageSize().width(), ch = doc->pageSize().height();
+    const double ch = doc->pageSize().height();
     painter->save();
     painter->scale(sx, sy);
     painter->fillRect(QRectF(0, 0, w, h), Qt::white);
     painter->translate(twipsToLayout(page.left), twipsToLayout(page.top));
-    painter->setClipRect(QRectF(0, 0, cw, ch), Qt::IntersectClip);
+    // only the page's own height: a table wider than the text area runs on into the margin
+    const double left = twipsToLayout(page.left);
+    painter->setClipRect(QRectF(-left, 0, w, ch), Qt::IntersectClip);
     painter->translate(0, -(n - 1) * ch);
-    ctx.clip = QRectF(0, (n - 1) * ch, cw, ch);
+    ctx.clip = QRectF(-left, (n - 1) * ch, w, ch);
     ctx.palette.setColor(QPalette::Text, Qt::black);
     doc->documentLayout()->draw(painter, ctx);
     painter->restore();

@@ -85,6 +85,13 @@ TextControl::TextControl(QWidget *parent) : QWidget(parent), d(new Private)
     QFont base(QStringLiteral("Arial"));
     base.setPointSizeF(12);
     d->doc->setDefaultFont(base);
+    // Lines break between words only. With Qt's default (anywhere when a word does not fit) a
+    // table wider than the text area is laid out again breaking anywhere, and the labels of a
+    // 13-column budget whose figures fill the width end up one letter a line; at word
+    // boundaries they wrap by words and such a table runs on into the right margin.
+    QTextOption wrap = d->doc->defaultTextOption();
+    wrap.setWrapMode(QTextOption::WordWrap);
+    d->doc->setDefaultTextOption(wrap);
     applyPage(d->doc, d->page);
     d->doc->clearUndoRedoStacks(); // the layout set-up is no edit
     d->cursor = QTextCursor(d->doc);
