@@ -269,21 +269,7 @@ private:
         if (!t)
             return;
         const std::set<int> before = fieldNumbers(t->document());
-        // The fragment's \pard resets the paragraph it goes into, and with it the page break
-        // that the form feed before it put there: give it back, so that the chapter still
-        // starts on a new page.
-        const int start = t->SelStart();
-        const bool newPage = t->textCursor().block().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
         t->setRTFSelText(chapterHeaderRtf(chapter));
-        if (newPage) {
-            QTextCursor c(t->document());
-            c.setPosition(start);
-            QTextBlockFormat f = c.blockFormat();
-            if (!(f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) {
-                f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-                c.setBlockFormat(f);
-            }
-        }
         const std::vector<int> added = newFields(before, t->document());
         if (added.size() != 1) {
             fail(QStringLiteral("The header of chapter %1 could not be written.").arg(chapter));

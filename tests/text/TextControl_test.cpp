@@ -205,6 +205,37 @@ TEST(TextControlFields, ChapterHeaderFieldKeepsNumberTextAndPlace)
     EXPECT_EQ(c.FieldInsert(QStringLiteral("new")), 3);
 }
 
+// RTF inserted where a new page starts (an empty paragraph after a form feed, or the start of a
+// paragraph that starts a page) resets the paragraph's format but keeps its page break.
+TEST(TextControlFields, RtfInsertedAtANewPageKeepsThePageBreak)
+{
+    const QString plainRtf = QStringLiteral("{\\rtf1\\ansi\\pard\\qc Centred\\par}");
+    const QString cases[] = {chapterHeader(QStringLiteral("1. The Business Project")), plainRtf};
+    for (const QString &rtf : cases) {
+        for (const bool paragraphHasText : {false, true}) {
+            SCOPED_TRACE(paragraphHasText ? "start of a paragraph" : "empty paragraph");
+            TextControl c;
+            c.setSelText(QStringLiteral("intro\f") + (paragraphHasText ? QStringLiteral("after") : QString()));
+            c.setSelStart(6);
+            ASSERT_TRUE(c.textCursor().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+            c.setRTFSelText(rtf);
+            const QTextBlock header = c.document()->findBlockByNumber(1);
+            EXPECT_TRUE(header.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) << qPrintable(header.text());
+            int breaks = 0;
+            for (QTextBlock b = c.document()->begin(); b.isValid(); b = b.next())
+                breaks += (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) ? 1 : 0;
+            EXPECT_EQ(breaks, 1);
+            EXPECT_EQ(c.CurrentPages(), 2);
+        }
+    }
+    // into a paragraph that does not start a page, no break appears
+    TextControl c;
+    c.setSelText(QStringLiteral("intro") + CrLf);
+    c.setRTFSelText(plainRtf);
+    EXPECT_EQ(c.CurrentPages(), 1);
+    EXPECT_FALSE(c.document()->findBlockByNumber(1).blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+}
+
 TEST(TextControlFields, FieldTextNumberDateAndCopyPaste)
 {
     TextControl c;

@@ -166,6 +166,10 @@ public:
         states_.push_back(State{});
         // A full load, or an insert into an empty paragraph at its start, owns the first block.
         blockIsNew_ = opts_.wholeDocument || cur_.block().length() <= 1;
+        // The paragraph the insertion starts in keeps its page break: the RTF's \pard resets
+        // its format, not where it stands.
+        if (!opts_.wholeDocument && (cur_.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+            firstBlock_ = cur_.block();
     }
 
     void finish()
@@ -792,7 +796,8 @@ private:
         if (!(blockIsNew_ || terminated || pageBreakNext_))
             return;
         const bool inCell = !tables_.empty();
-        const QTextBlockFormat bf = blockFormat(st().para, pageBreakNext_ && !inCell);
+        const bool keepBreak = firstBlock_.isValid() && cur_.block() == firstBlock_;
+        const QTextBlockFormat bf = blockFormat(st().para, (pageBreakNext_ || keepBreak) && !inCell);
         if (!(appliedValid_ && appliedBlock_ == bf))
             cur_.setBlockFormat(bf);
         const QTextCharFormat &cf = charFormat(st().chr, 0);
@@ -1219,6 +1224,7 @@ private:
     bool pendingPar_ = false;
     bool blockIsNew_ = false;
     bool pageBreakNext_ = false;
+    QTextBlock firstBlock_; // the paragraph at the caret, when it starts a page
 
 public:
     PageSettings mergedPage() const
