@@ -186,3 +186,22 @@ TEST(NativeData, InsertKeepsTheSurroundingText)
     EXPECT_EQ(doc.toPlainText(), QStringLiteral("[middle]"));
     EXPECT_EQ(c.position(), 7);
 }
+
+// A damaged file may carry font values QFont refuses; they are dropped, the text still opens.
+TEST(NativeData, ImpossibleFontValuesAreDropped)
+{
+    QTextDocument src;
+    QTextCharFormat bad;
+    bad.setProperty(QTextFormat::FontWeight, 1073742524);
+    bad.setProperty(QTextFormat::FontPointSize, -3.0);
+    bad.setProperty(QTextFormat::FontItalic, true);
+    QTextCursor(&src).insertText(QStringLiteral("text"), bad);
+    QTextDocument doc;
+    QString error;
+    ASSERT_TRUE(readNativeData(writeNativeData(&src), &doc, &error)) << qPrintable(error);
+    const QTextCharFormat f = QTextCursor(doc.findBlock(0)).block().begin().fragment().charFormat();
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("text"));
+    EXPECT_FALSE(f.hasProperty(QTextFormat::FontWeight));
+    EXPECT_FALSE(f.hasProperty(QTextFormat::FontPointSize));
+    EXPECT_TRUE(f.fontItalic());
+}

@@ -393,6 +393,24 @@ QVariant readValue(Reader &r, quint8 kind)
     }
 }
 
+// Font values that QFont would refuse (we never write them): dropped, so a damaged file still
+// opens with the default for that property.
+bool plausibleFontValue(quint32 id, const QVariant &v)
+{
+    switch (id) {
+    case QTextFormat::FontWeight:
+        return v.toInt() >= 1 && v.toInt() <= 1000;
+    case QTextFormat::FontPointSize:
+        return v.toDouble() > 0 && v.toDouble() <= 1638;
+    case QTextFormat::FontPixelSize:
+        return v.toInt() > 0 && v.toInt() <= 2000;
+    case QTextFormat::FontStretch:
+        return v.toInt() >= 1 && v.toInt() <= 4000;
+    default:
+        return true;
+    }
+}
+
 QTextFormat readFormat(Reader &r)
 {
     const qint64 type = r.i64();
@@ -409,6 +427,8 @@ QTextFormat readFormat(Reader &r)
         // spans come from the cell records, never from a format
         if (id == QTextFormat::ObjectIndex || id == QTextFormat::TableCellRowSpan
             || id == QTextFormat::TableCellColumnSpan || id > 0x7fffffff)
+            continue;
+        if (!plausibleFontValue(id, v))
             continue;
         f.setProperty(int(id), v);
     }
