@@ -130,6 +130,36 @@ TEST(TextControlText, SelTextBreaksAndMarkupCharacters)
     EXPECT_EQ(c.SelText(), QStringLiteral("b\r\nc"));
 }
 
+// A form feed at an empty paragraph moves that paragraph to the new page instead of leaving it
+// empty above the break; elsewhere it ends the paragraph. Each case: the text typed in one or
+// more SelText calls, then the paragraphs, "*" marking one that starts a page.
+TEST(TextControlText, FormFeedAtAnEmptyParagraphStartsThePageThere)
+{
+    const struct {
+        QStringList typed;
+        QStringList paragraphs;
+    } cases[] = {
+        {{QStringLiteral("a\r\n"), QStringLiteral("\f")}, {QStringLiteral("a"), QStringLiteral("*")}},
+        {{QStringLiteral("a\r\n\fb")}, {QStringLiteral("a"), QStringLiteral("*b")}},
+        {{QStringLiteral("a\r\n\r\n\f")}, {QStringLiteral("a"), QString(), QStringLiteral("*")}},
+        {{QStringLiteral("a\fb")}, {QStringLiteral("a"), QStringLiteral("*b")}},
+        {{QStringLiteral("a\f\fb")}, {QStringLiteral("a"), QStringLiteral("*"), QStringLiteral("*b")}},
+        {{QStringLiteral("\fb")}, {QString(), QStringLiteral("*b")}}, // the first page stays
+    };
+    for (const auto &tc : cases) {
+        TextControl c;
+        for (const QString &t : tc.typed)
+            c.setSelText(t);
+        QStringList got;
+        for (QTextBlock b = c.document()->begin(); b.isValid(); b = b.next())
+            got << ((b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) ? QStringLiteral("*") : QString())
+                       + b.text();
+        EXPECT_EQ(got, tc.paragraphs) << qPrintable(tc.typed.join(u'|'));
+        EXPECT_EQ(c.CurrentPages(), int(tc.paragraphs.filter(QStringLiteral("*")).size()) + 1);
+        EXPECT_EQ(c.SelStart(), c.document()->characterCount() - 1);
+    }
+}
+
 TEST(TextControlText, CharacterPropertiesApplyToSelectionOrNextInsertion)
 {
     TextControl c;

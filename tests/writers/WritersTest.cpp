@@ -222,12 +222,9 @@ TEST_F(WritersTest, EachWriterWritesItsGoldenFileAndInsertsItsTable)
         EXPECT_TRUE(afterTable.text().isEmpty());
         EXPECT_EQ(afterTable.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore, 0);
         const QTextBlock caretBlock = text().textCursor().block();
-        // The form feed ends the empty paragraph of the line break and opens the new page.
-        for (QTextBlock b = afterTable; b.isValid() && b != caretBlock; b = b.next()) {
-            EXPECT_TRUE(b.text().isEmpty());
-            EXPECT_FALSE(b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
-        }
-        EXPECT_LE(caretBlock.blockNumber() - afterTable.blockNumber(), 2);
+        // The form feed at the start of the line break's empty paragraph opens the new page
+        // there: exactly one empty paragraph stands between the table and the page break.
+        EXPECT_EQ(afterTable.next(), caretBlock);
         EXPECT_TRUE(caretBlock.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
         EXPECT_TRUE(caretBlock.text().isEmpty());
         EXPECT_FALSE(caretBlock.next().isValid());

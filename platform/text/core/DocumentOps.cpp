@@ -100,7 +100,21 @@ void insertPlainText(QTextCursor &cursor, const QString &text)
         } else if (c == u'\n' || c == QChar::ParagraphSeparator) {
             breakParagraph(false);
         } else if (c == u'\f') {
-            breakParagraph(true);
+            flush();
+            // At an empty paragraph (not the document's first, nor one in a table or already
+            // starting a page) the paragraph itself moves to the new page, as after a page
+            // break typed in a word processor: the line break before a form feed leaves one
+            // empty line, not two.
+            const QTextBlock block = cursor.block();
+            if (block.length() == 1 && block.previous().isValid() && !cursor.currentTable()
+                && !(block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) {
+                QTextBlockFormat bf = cursor.blockFormat();
+                bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                cursor.setBlockFormat(bf);
+                cursor.setBlockCharFormat(fmt);
+            } else {
+                breakParagraph(true);
+            }
         } else if (c == textfmt::EmptyFieldChar || c == QChar::ObjectReplacementCharacter || c == QChar::Null) {
             // reserved for fields and pictures
         } else {

@@ -12,7 +12,8 @@ class QTextTable;
 namespace textcore {
 
 // Inserts text at the cursor (replacing its selection): CR LF, lone CR and lone LF end a
-// paragraph; a form feed ends the paragraph and gives the next one a page break before it.
+// paragraph; a form feed ends the paragraph and gives the next one a page break before it (at
+// an empty paragraph after another, that paragraph takes the page break itself).
 // Characters take the cursor's char format, minus a field number when the cursor stands at a
 // field's edge (typing next to a field does not grow it). The cursor ends after the text.
 void insertPlainText(QTextCursor &cursor, const QString &text);
