@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QScrollBar>
 #include <QToolButton>
@@ -731,6 +732,59 @@ TEST(TextControlFiles, RtfRoundTripOfFormattingTablesAndPages)
     EXPECT_EQ(t->rows(), 2);
     EXPECT_EQ(textcore::cellText(t, 1, 1), QStringLiteral("b2"));
     EXPECT_EQ(r.CurrentPages(), 2);
+}
+
+// Tables read from RTF take the widths their \\cellx give, as fixed lengths, and lay out as
+// the tables they were written from.
+TEST(TextControlFiles, RtfTablesReadBackWithTheirCellWidths)
+{
+    QTemporaryDir dir;
+    const QString html = writeFile(dir, QStringLiteral("t.htm"), texttest::cashFlowTableHtml().toUtf8());
+    TextControl a;
+    a.setSelText(QStringLiteral("Before") + CrLf);
+    a.setFontSize(6);
+    ASSERT_TRUE(a.Load(html, 0, 4, true));
+    a.TableInsert(2, 4, -1, 7);
+    const QString rtf = dir.filePath(QStringLiteral("t.rtf"));
+    ASSERT_TRUE(a.Save(rtf, 0, 5));
+    TextControl b;
+    ASSERT_TRUE(b.Load(rtf, 0, 5)) << qPrintable(b.lastError());
+    QList<QTextTable *> before, after;
+    for (QTextFrame *f : a.document()->rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f)) before << t;
+    for (QTextFrame *f : b.document()->rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f)) after << t;
+    ASSERT_EQ(after.size(), 2);
+    // the grid of TableInsert: four fixed quarters of the 9360-twip text width
+    const QList<QTextLength> grid = after[1]->format().columnWidthConstraints();
+    ASSERT_EQ(grid.size(), 4);
+    for (const QTextLength &l : grid) {
+        EXPECT_EQ(l.type(), QTextLength::FixedLength);
+        EXPECT_NEAR(l.rawValue(), 2340 / 15.0, 0.1);
+    }
+    // the budget: fixed month columns, the label column giving way as in the HTML it came from;
+    // borderless, so without collapsed borders (which lay out several times slower)
+    const QList<QTextLength> budget = after[0]->format().columnWidthConstraints();
+    ASSERT_EQ(budget.size(), 13);
+    EXPECT_EQ(budget[0].type(), QTextLength::VariableLength);
+    for (int c = 1; c < 13; ++c)
+        EXPECT_EQ(budget[c].type(), QTextLength::FixedLength) << c;
+    EXPECT_FALSE(after[0]->format().borderCollapse());
+    // laid out alike: every cell with the same lines at the same width, no figure broken
+    a.CurrentPages();
+    b.CurrentPages();
+    ASSERT_EQ(after[0]->rows(), before[0]->rows());
+    for (int r = 0; r < before[0]->rows(); ++r)
+        for (int c = 0; c < 13; ++c) {
+            const QTextLayout *x = before[0]->cellAt(r, c).firstCursorPosition().block().layout();
+            const QTextLayout *y = after[0]->cellAt(r, c).firstCursorPosition().block().layout();
+            ASSERT_TRUE(x && y && x->lineCount() > 0 && y->lineCount() > 0);
+            EXPECT_EQ(y->lineCount(), x->lineCount()) << r << "," << c;
+            EXPECT_NEAR(y->lineAt(0).width(), x->lineAt(0).width(), 1.0) << r << "," << c;
+            if (c > 0 && r > 0) {
+                EXPECT_EQ(y->lineCount(), 1) << r << "," << c;
+            }
+        }
 }
 
 TEST(TextControlFiles, HtmlRowAlignmentReachesItsCells)

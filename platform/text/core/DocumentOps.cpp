@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -343,6 +344,47 @@ void stampTable(QTextTable *table)
     QTextTableFormat f = table->format();
     f.setProperty(textfmt::TableSerial, serial);
     table->setFormat(f);
+}
+
+bool isFigure(const QString &text)
+{
+    static const QRegularExpression figure(
+        QStringLiteral("^[(+\\-\\x{2212}]?[$€£]?\\s?\\d[\\d.,'\\s\\x{a0}\\x{202f}]*(?:\\s?[%$€£])?\\)?$"));
+    const QString t = text.trimmed();
+    return !t.isEmpty() && t.size() <= 40 && t.at(t.size() - 1) != u',' && figure.match(t).hasMatch();
+}
+
+void letFirstColumnGiveWay(QTextTable *table)
+{
+    QTextTableFormat tf = table->format();
+    QList<QTextLength> widths = tf.columnWidthConstraints();
+    if (table->columns() < 2 || widths.isEmpty() || widths.first().type() == QTextLength::VariableLength)
+        return;
+    widths.first() = QTextLength();
+    tf.setColumnWidthConstraints(widths);
+    table->setFormat(tf);
+}
+
+void keepFiguresWhole(QTextTable *table)
+{
+    QTextCursor c(table->document());
+    bool figuresAfterFirst = false;
+    for (int r = 0; r < table->rows(); ++r)
+        for (int col = 0; col < table->columns(); ++col) {
+            const QTextTableCell cell = table->cellAt(r, col);
+            if (cell.row() != r || cell.column() != col)
+                continue; // spanned
+            const QTextBlock first = table->document()->findBlock(cell.firstPosition());
+            if (first.position() + first.length() - 1 != cell.lastPosition() || !isFigure(first.text()))
+                continue; // more than one paragraph, or not a figure
+            QTextBlockFormat bf = first.blockFormat();
+            bf.setNonBreakableLines(true);
+            c.setPosition(first.position());
+            c.setBlockFormat(bf);
+            figuresAfterFirst = figuresAfterFirst || col > 0;
+        }
+    if (figuresAfterFirst)
+        letFirstColumnGiveWay(table);
 }
 
 TableSpot prepareTableSpot(QTextCursor &cursor)

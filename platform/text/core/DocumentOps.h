@@ -75,6 +75,16 @@ TableSpot prepareTableSpot(QTextCursor &cursor);
 void finishTableSpot(QTextDocument *doc, const TableSpot &spot, int after);
 // Marks a table as inserted now (TableId lookups take the latest).
 void stampTable(QTextTable *table);
+// A cell text that is a figure: an amount, a count or a rate, with its sign, currency and
+// thousands separators ("10,000.00 $", "(50.00 $)", "1 250,00 €", "12.5 %").
+bool isFigure(const QString &text);
+// Figures in an imported table never break inside their cell: their paragraphs do not wrap, so
+// the table layout gives their column at least their width. The first column, when others hold
+// figures, takes what the other columns leave: the widths the source gives where everything
+// fits, and the labels wrap first where a wide table does not.
+void keepFiguresWhole(QTextTable *table);
+// The first column of a table takes the width the others leave (see keepFiguresWhole).
+void letFirstColumnGiveWay(QTextTable *table);
 
 // ---- Pictures ----
 // A placeholder picture for one that cannot be decoded: a framed grey box with a cross.

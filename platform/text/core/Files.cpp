@@ -285,48 +285,6 @@ void forEachTable(QTextFrame *frame, void (*fn)(QTextTable *))
     }
 }
 
-// A cell whose whole text is a figure: an amount, a count or a rate, with its sign, currency
-// and thousands separators ("10,000.00 $", "(50.00 $)", "1 250,00 €", "12.5 %").
-bool isFigure(const QString &text)
-{
-    static const QRegularExpression figure(
-        QStringLiteral("^[(+\\-\\x{2212}]?[$€£]?\\s?\\d[\\d.,'\\s\\x{a0}\\x{202f}]*(?:\\s?[%$€£])?\\)?$"));
-    const QString t = text.trimmed();
-    return !t.isEmpty() && t.size() <= 40 && t.at(t.size() - 1) != u',' && figure.match(t).hasMatch();
-}
-
-// Figures in table cells never break inside their cell: their paragraphs do not wrap, so the
-// table layout gives their column at least their width. The first column, when others hold
-// figures, takes what the other columns leave: the widths the markup gives where everything
-// fits, and the labels wrap first where a wide table does not.
-void keepFiguresWhole(QTextTable *table)
-{
-    QTextCursor c(table->document());
-    bool figuresAfterFirst = false;
-    for (int r = 0; r < table->rows(); ++r)
-        for (int col = 0; col < table->columns(); ++col) {
-            const QTextTableCell cell = table->cellAt(r, col);
-            if (cell.row() != r || cell.column() != col)
-                continue; // spanned
-            const QTextBlock first = table->document()->findBlock(cell.firstPosition());
-            if (first.position() + first.length() - 1 != cell.lastPosition() || !isFigure(first.text()))
-                continue; // more than one paragraph, or not a figure
-            QTextBlockFormat bf = first.blockFormat();
-            bf.setNonBreakableLines(true);
-            c.setPosition(first.position());
-            c.setBlockFormat(bf);
-            figuresAfterFirst = figuresAfterFirst || col > 0;
-        }
-    QTextTableFormat tf = table->format();
-    QList<QTextLength> widths = tf.columnWidthConstraints();
-    if (figuresAfterFirst && table->columns() > 1 && !widths.isEmpty()
-        && widths.first().type() == QTextLength::PercentageLength) {
-        widths.first() = QTextLength();
-        tf.setColumnWidthConstraints(widths);
-        table->setFormat(tf);
-    }
-}
-
 } // namespace
 
 bool insertHtml(QTextCursor &cursor, const QString &html, const HtmlImportOptions &options, PageSetup *page, QString *error)

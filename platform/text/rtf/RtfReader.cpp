@@ -1,6 +1,7 @@
 #include "rtf/RtfReader.h"
 
 #include "TextFormats.h"
+#include "core/DocumentOps.h"
 #include "rtf/RtfCodepage.h"
 #include "rtf/RtfTokenizer.h"
 #include "rtf/RtfUnits.h"
@@ -101,6 +102,7 @@ struct TableCtx {
     int placedRow = -1, placedCol = -1;
     bool needRow = false;
     bool widthsSet = false;
+    bool figuresAfterFirst = false;
     std::vector<int> vstart; // per column: row where a vertical merge began, or -1
 };
 
@@ -797,9 +799,16 @@ private:
             return;
         const bool inCell = !tables_.empty();
         const bool keepBreak = firstBlock_.isValid() && cur_.block() == firstBlock_;
-        const QTextBlockFormat bf = blockFormat(st().para, (pageBreakNext_ || keepBreak) && !inCell);
-        if (!(appliedValid_ && appliedBlock_ == bf))
+        const QTextBlockFormat &bf = blockFormat(st().para, (pageBreakNext_ || keepBreak) && !inCell);
+        // a figure alone in its cell never breaks (as in HTML tables, Files.cpp)
+        if (inCell && cur_.block().length() <= 41 && textcore::isFigure(cur_.block().text())) {
+            QTextBlockFormat whole = bf;
+            whole.setNonBreakableLines(true);
+            cur_.setBlockFormat(whole);
+            tables_.back().figuresAfterFirst = tables_.back().figuresAfterFirst || tables_.back().col > 0;
+        } else if (!(appliedValid_ && appliedBlock_ == bf)) {
             cur_.setBlockFormat(bf);
+        }
         const QTextCharFormat &cf = charFormat(st().chr, 0);
         if (!(appliedValid_ && appliedChar_ == cf))
             cur_.setBlockCharFormat(cf);
@@ -876,7 +885,8 @@ private:
         QTextTableFormat f;
         f.setBorder(d.border ? 1 : 0);
         f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-        f.setBorderCollapse(true);
+        // Collapsed borders lay out several times slower, even with no border to draw.
+        f.setBorderCollapse(d.border);
         f.setCellSpacing(0);
         f.setCellPadding(twipsToUnits(d.gaph));
         f.setAlignment(Qt::AlignLeft);
@@ -963,6 +973,8 @@ private:
         if (ctx.table->rows() > ctx.row + 1)
             ctx.table->removeRows(ctx.row + 1, ctx.table->rows() - ctx.row - 1);
         QTextTable *t = ctx.table;
+        if (ctx.figuresAfterFirst)
+            textcore::letFirstColumnGiveWay(t);
         tables_.pop_back();
         cur_.setPosition(t->lastPosition() + 1);
         appliedValid_ = false;
