@@ -195,6 +195,13 @@ TEST_F(CompileTest, CompilesThePlanInOrder)
     EXPECT_EQ(text().TableCellText(10, 1, 1), QStringLiteral("Name: "));
     EXPECT_EQ(text().TableCellText(10, 3, 1), QStringLiteral("Telephone:"));
     EXPECT_EQ(text().TableCellText(10, 3, 2), QStringLiteral("M1-A3"));
+    // The heading's empty paragraph stands above the table, the line break's below it.
+    const QTextBlock above = text().document()->findBlock(table->firstPosition() - 1);
+    const QTextBlock below = text().document()->findBlock(table->lastPosition() + 1);
+    EXPECT_TRUE(above.text().isEmpty()) << above.text().toStdString();
+    EXPECT_EQ(above.previous().text(), QStringLiteral("1.1.1 Summary description"));
+    EXPECT_TRUE(below.text().isEmpty()) << below.text().toStdString();
+    EXPECT_EQ(below.next().text(), QStringLiteral("1.1.2 Planned launch date"));
 
     // Fields 1 to 8 the contents, 9 to 16 the chapter headers; each chapter on its own page,
     // and the contents field of each holds that page.

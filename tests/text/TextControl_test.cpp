@@ -856,3 +856,25 @@ TEST(TextControlEditing, MouseDownPlacesTheCaretAndReportsTheButton)
     EXPECT_EQ(downs.last().at(0).toInt(), 2);
     EXPECT_EQ(c.SelStart(), 0); // only the left button moves the caret
 }
+
+// A heading, a table, one line break, the next heading: an empty paragraph stands between the
+// heading and the table, and one between the table and the next heading.
+TEST(TextControlTables, LineBreakAfterATableLeavesAnEmptyParagraph)
+{
+    TextControl c;
+    c.setSelText(QStringLiteral("1.1.1 Heading") + CrLf + CrLf);
+    ASSERT_TRUE(c.TableInsert(3, 2, -1, 10));
+    for (int r = 1; r <= 3; ++r)
+        for (int col = 1; col <= 2; ++col)
+            c.setTableCellText(10, r, col, QStringLiteral("cell"));
+    c.setSelText(CrLf);
+    c.setSelText(QStringLiteral("1.1.2 Next") + CrLf + CrLf);
+    QTextTable *t = textcore::findTable(c.document(), 10);
+    ASSERT_NE(t, nullptr);
+    const QTextBlock before = c.document()->findBlock(t->firstPosition() - 1);
+    EXPECT_TRUE(before.text().isEmpty());
+    EXPECT_EQ(before.previous().text(), QStringLiteral("1.1.1 Heading"));
+    const QTextBlock after = c.document()->findBlock(t->lastPosition() + 1);
+    EXPECT_TRUE(after.text().isEmpty()) << qPrintable(after.text());
+    EXPECT_EQ(after.next().text(), QStringLiteral("1.1.2 Next"));
+}
