@@ -22,6 +22,7 @@
 #include <QTextTable>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QAbstractTextDocumentLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -877,4 +878,13 @@ TEST(TextControlTables, LineBreakAfterATableLeavesAnEmptyParagraph)
     const QTextBlock after = c.document()->findBlock(t->lastPosition() + 1);
     EXPECT_TRUE(after.text().isEmpty()) << qPrintable(after.text());
     EXPECT_EQ(after.next().text(), QStringLiteral("1.1.2 Next"));
+
+    // Laid out, both empty paragraphs keep the room of a line, as a word processor shows them.
+    c.CurrentPages();
+    QAbstractTextDocumentLayout *layout = c.document()->documentLayout();
+    const qreal line = layout->blockBoundingRect(before.previous()).height();
+    const QRectF firstCell = layout->blockBoundingRect(t->cellAt(0, 0).firstCursorPosition().block());
+    const QRectF lastCell = layout->blockBoundingRect(t->cellAt(2, 1).firstCursorPosition().block());
+    EXPECT_GE(firstCell.top() - layout->blockBoundingRect(before.previous()).bottom(), 0.9 * line);
+    EXPECT_GE(layout->blockBoundingRect(after.next()).top() - lastCell.bottom(), 0.9 * line);
 }

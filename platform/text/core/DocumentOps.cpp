@@ -3,6 +3,7 @@
 #include "TextFormats.h"
 
 #include <QCryptographicHash>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -410,6 +411,38 @@ TableSpot prepareTableSpot(QTextCursor &cursor)
     return spot;
 }
 
+// The layout hides an empty paragraph right before or right after a table; a word processor
+// shows it as a blank line. The table keeps that line's room as its own top or bottom margin.
+void keepRoomOfEmptyNeighbours(QTextTable *table)
+{
+    if (!table)
+        return;
+    QTextDocument *doc = table->document();
+    const QTextBlock before = doc->findBlock(table->firstPosition() - 1);
+    const QTextBlock next = doc->findBlock(table->lastPosition() + 1);
+    auto lineOf = [](const QTextBlock &b) { return QFontMetricsF(b.charFormat().font()).lineSpacing(); };
+    const qreal top = before.isValid() && before.length() == 1 && before.position() + 1 == table->firstPosition()
+                          ? lineOf(before) : 0;
+    const qreal bottom = next.isValid() && next.length() == 1 && next.position() == table->lastPosition() + 1
+                             ? lineOf(next) : 0;
+    QTextTableFormat f = table->format();
+    if (f.topMargin() == top && f.bottomMargin() == bottom)
+        return;
+    f.setTopMargin(top);
+    f.setBottomMargin(bottom);
+    table->setFormat(f);
+}
+
+QTextTable *tableEndingAt(QTextDocument *doc, int after)
+{
+    QTextCursor c(doc);
+    c.setPosition(std::clamp(after, 0, doc->characterCount() - 1));
+    for (QTextFrame *f : c.currentFrame()->childFrames())
+        if (f->lastPosition() + 1 == after)
+            return qobject_cast<QTextTable *>(f);
+    return nullptr;
+}
+
 void finishTableSpot(QTextDocument *doc, const TableSpot &spot, int after)
 {
     if (!spot.absorbed)
@@ -455,6 +488,7 @@ QTextTable *insertTable(QTextCursor &cursor, int rows, int columns, int id)
     finishTableSpot(cursor.document(), spot, cursor.position());
     cursor.setCharFormat(cf);
     cursor.endEditBlock();
+    keepRoomOfEmptyNeighbours(t);
     return t;
 }
 

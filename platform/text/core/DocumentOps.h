@@ -73,6 +73,11 @@ struct TableSpot {
 };
 TableSpot prepareTableSpot(QTextCursor &cursor);
 void finishTableSpot(QTextDocument *doc, const TableSpot &spot, int after);
+// Gives a table the room of the empty paragraph just before or after it, which the layout
+// would otherwise hide. Called once the table's edit block is closed.
+void keepRoomOfEmptyNeighbours(QTextTable *table);
+// The table whose end is just before position after, or null.
+QTextTable *tableEndingAt(QTextDocument *doc, int after);
 // Marks a table as inserted now (TableId lookups take the latest).
 void stampTable(QTextTable *table);
 // A cell text that is a figure: an amount, a count or a rate, with its sign, currency and

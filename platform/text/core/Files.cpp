@@ -375,6 +375,7 @@ bool insertHtml(QTextCursor &cursor, const QString &html, const HtmlImportOption
     cursor.insertFragment(QTextDocumentFragment(&tmp));
     finishTableSpot(target, spot, cursor.position());
     cursor.endEditBlock();
+    keepRoomOfEmptyNeighbours(tableEndingAt(target, cursor.position()));
     return true;
 }
 
