@@ -163,12 +163,7 @@ DocumentFileResult writeDocumentFile(TextControl &control, const QString &path)
     bool ok = false;
     if (format == FormatNative) {
         PageSetupRecord page;
-        page.MarginLeft = control.PageMarginL();
-        page.MarginTop = control.PageMarginT();
-        page.MarginRight = control.PageMarginR();
-        page.MarginBottom = control.PageMarginB();
-        page.PageHeight = control.PageHeight();
-        page.PageWidth = control.PageWidth();
+        copyPageOf(control, page);
         const QByteArray header = encodeNativeHeader(page);
         ok = side.file().write(header) == header.size() && side.file().flush();
         side.file().close();

@@ -1,5 +1,6 @@
 #include "PageSetup.h"
 #include "EditorMessages.h"
+#include "view/TextControl.h"
 
 #include <QLocale>
 #include <cmath>
@@ -13,6 +14,16 @@ PageSetupRecord &pageSetupRecord()
 {
     static PageSetupRecord record;
     return record;
+}
+
+void copyPageOf(const TextControl &control, PageSetupRecord &record)
+{
+    record.MarginLeft = control.PageMarginL();
+    record.MarginTop = control.PageMarginT();
+    record.MarginRight = control.PageMarginR();
+    record.MarginBottom = control.PageMarginB();
+    record.PageHeight = control.PageHeight();
+    record.PageWidth = control.PageWidth();
 }
 
 const std::array<PaperSize, 6> &paperSizes()

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+class TextControl;
+
 namespace editor {
 
 // 1 inches, 2 centimetres. Every document window load sets it; the last one decides for every
@@ -25,6 +27,8 @@ struct PageSetupRecord {
 
 // The one record the dialog works on; the native file reader fills it too.
 PageSetupRecord &pageSetupRecord();
+// Copies the control's page size and margins into record; the paper index stays as it is.
+void copyPageOf(const TextControl &control, PageSetupRecord &record);
 
 struct PaperSize {
     const char *name;

@@ -152,12 +152,7 @@ void frmPageDlg::reject()
 void PageSetup(TextControl &control)
 {
     PageSetupRecord &record = pageSetupRecord();
-    record.MarginLeft = control.PageMarginL();
-    record.MarginTop = control.PageMarginT();
-    record.MarginRight = control.PageMarginR();
-    record.MarginBottom = control.PageMarginB();
-    record.PageWidth = control.PageWidth();
-    record.PageHeight = control.PageHeight();
+    copyPageOf(control, record);
 
     frmPageDlg dialog(ui::dialogParent());
     ui::dialogs().runModal(dialog);
