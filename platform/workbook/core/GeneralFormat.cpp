@@ -53,4 +53,13 @@ QString formatGeneral(double value)
     return QString::fromLatin1(s.c_str());
 }
 
+double snap15(double value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return value;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", value);
+    return std::strtod(buf, nullptr);
+}
+
 } // namespace wb

@@ -8,4 +8,8 @@ namespace wb {
 
 QString formatGeneral(double value);
 
+// The value taken to 15 significant digits, as displayed numbers are, so that float noise
+// (1.005 * 100, 1/24 of a day in seconds) rounds as the decimal it is meant to be.
+double snap15(double value);
+
 } // namespace wb

@@ -317,16 +317,6 @@ Value logical(const Args &args, bool isAnd)
     return any ? Value::boolean(acc) : Value::error(ErrorKind::Value);
 }
 
-// Snap to 15 significant digits so that 1.005 * 100 rounds as the 100.5 it is meant to be.
-double snap15(double y)
-{
-    if (y == 0 || !std::isfinite(y))
-        return y;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", y);
-    return std::strtod(buf, nullptr);
-}
-
 enum class RoundMode { Nearest, Up, Down };
 
 Value roundTo(double x, double digits, RoundMode mode)

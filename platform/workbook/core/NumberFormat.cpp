@@ -670,15 +670,6 @@ QString renderSection(const Section &s, double value, bool *isZero)
 }
 
 
-// Rounds to 15 significant digits, as the number path does, so that 1/24 reads one hour.
-double approx15(double v)
-{
-    if (v == 0 || !std::isfinite(v))
-        return v;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", v);
-    return std::strtod(buf, nullptr);
-}
 
 const char *const MonthNames[] = {"January", "February", "March", "April", "May", "June", "July",
                                   "August", "September", "October", "November", "December"};
@@ -738,11 +729,11 @@ QString renderDate(const Section &s, double value)
     const double scale = std::pow(10.0, fracDigits);
     if (elapsed) {
         days = 0;
-        secs = approx15(std::fabs(value) * 86400);
+        secs = snap15(std::fabs(value) * 86400);
         secs = std::round(secs * scale) / scale;
     } else {
         days = (long long)std::floor(value);
-        secs = approx15((value - double(days)) * 86400);
+        secs = snap15((value - double(days)) * 86400);
         // Spreadsheets round the time when a date stands beside it or fractions are shown,
         // and cut it otherwise (23:59:59.9 reads 23:59:59).
         if (fracDigits > 0 || (hasDay && hasTime))
