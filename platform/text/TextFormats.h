@@ -24,6 +24,9 @@ enum Property : int {
     TableSerial = QTextFormat::UserProperty + 4,
 };
 
+// Document property (int): the serial the next inserted table gets; kept through native files.
+inline constexpr const char *NextTableSerialProperty = "textfmt.nextTableSerial";
+
 inline constexpr char16_t EmptyFieldChar = u'\u200B';
 
 } // namespace textfmt

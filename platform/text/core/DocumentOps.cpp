@@ -23,7 +23,6 @@ namespace textcore {
 namespace {
 
 const char *NextFieldProperty = "textfmt.nextField";
-const char *NextTableSerialProperty = "textfmt.nextTableSerial";
 
 int fieldOf(const QTextCharFormat &f)
 {
@@ -340,8 +339,8 @@ QTextTable *findTable(const QTextDocument *doc, int id)
 void stampTable(QTextTable *table)
 {
     QTextDocument *doc = table->document();
-    const int serial = std::max(1, doc->property(NextTableSerialProperty).toInt());
-    doc->setProperty(NextTableSerialProperty, serial + 1);
+    const int serial = std::max(1, doc->property(textfmt::NextTableSerialProperty).toInt());
+    doc->setProperty(textfmt::NextTableSerialProperty, serial + 1);
     QTextTableFormat f = table->format();
     f.setProperty(textfmt::TableSerial, serial);
     table->setFormat(f);

@@ -64,7 +64,7 @@ public:
         w.out.append(Magic, 4);
         w.u32(Version);
         w.u32(quint32(nextFieldNumber(m_doc)));
-        w.u32(quint32(std::max(1, m_doc->property("textfmt.nextTableSerial").toInt())));
+        w.u32(quint32(std::max(1, m_doc->property(textfmt::NextTableSerialProperty).toInt())));
         w.str(m_doc->defaultFont().family());
         w.f64(m_doc->defaultFont().pointSizeF());
         w.u32(quint32(m_images.size()));
@@ -658,7 +658,7 @@ bool readNativeData(const QByteArray &data, QTextDocument *doc, QString *error)
     build(c, p, p.items, true, false);
     c.endEditBlock();
     setNextFieldNumber(doc, int(std::min<quint32>(p.nextField, 1u << 30)));
-    doc->setProperty("textfmt.nextTableSerial", int(std::min<quint32>(p.nextTableSerial, 1u << 30)));
+    doc->setProperty(textfmt::NextTableSerialProperty, int(std::min<quint32>(p.nextTableSerial, 1u << 30)));
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);
     return true;

@@ -337,14 +337,14 @@ void PageView::keyPressEvent(QKeyEvent *e)
         return;
     }
     case Qt::Key_Backspace:
-        edit(2, [&] { if (c.hasSelection()) c.removeSelectedText(); else c.deletePreviousChar(); });
+        edit(TextControl::EditDeletion, [&] { if (c.hasSelection()) c.removeSelectedText(); else c.deletePreviousChar(); });
         return;
     case Qt::Key_Delete:
-        edit(2, [&] { if (c.hasSelection()) c.removeSelectedText(); else c.deleteChar(); });
+        edit(TextControl::EditDeletion, [&] { if (c.hasSelection()) c.removeSelectedText(); else c.deleteChar(); });
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        edit(1, [&] { insertPlainText(c, ctrl ? QStringLiteral("\f") : QStringLiteral("\r")); });
+        edit(TextControl::EditInput, [&] { insertPlainText(c, ctrl ? QStringLiteral("\f") : QStringLiteral("\r")); });
         return;
     case Qt::Key_Tab:
         if (QTextTable *t = c.currentTable(); t && !ctrl) {
@@ -357,14 +357,14 @@ void PageView::keyPressEvent(QKeyEvent *e)
             }
             return;
         }
-        edit(1, [&] { insertPlainText(c, QStringLiteral("\t")); });
+        edit(TextControl::EditInput, [&] { insertPlainText(c, QStringLiteral("\t")); });
         return;
     default:
         break;
     }
     const QString text = e->text();
     if (!text.isEmpty() && !ctrl && text.at(0).isPrint()) {
-        edit(1, [&] {
+        edit(TextControl::EditInput, [&] {
             const QTextCharFormat fmt = insertionFormat(c);
             if (!c.hasSelection() && !m_control->typingMode() && !c.atBlockEnd())
                 c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);

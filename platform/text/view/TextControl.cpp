@@ -54,9 +54,9 @@ struct TextControl::Private {
     bool attr37 = true;
     QString imagePath;
     QString error;
-    int mousePointer = 0;
+    int mousePointer = TextControl::PointerDefault;
     std::vector<int> undoKinds, redoKinds;
-    int opKind = 1;
+    int opKind = TextControl::EditInput;
     bool typingInsert = true;
     bool controlChars = false;
     bool gridLines = true;
@@ -188,7 +188,7 @@ QString TextControl::SelText() const
 
 void TextControl::setSelText(const QString &text)
 {
-    Private::Op op(d, 1);
+    Private::Op op(d, EditInput);
     const QTextCharFormat fmt = insertionFormat(d->cursor);
     insertPlainText(d->cursor, text);
     d->cursor.setCharFormat(fmt); // the next insertion goes on in the same format
@@ -224,7 +224,7 @@ QString TextControl::RTFSelText() const
 
 void TextControl::setRTFSelText(const QString &rtfText)
 {
-    Private::Op op(d, 1);
+    Private::Op op(d, EditInput);
     rtf::ImportOptions o;
     o.nextFieldNumber = fieldCounter(d->doc);
     const rtf::ImportResult r = rtf::importRtf(d->cursor, rtfBytes(rtfText), o);
@@ -251,7 +251,7 @@ static QFont resolvedFont(const QTextDocument *doc, const QTextCharFormat &f)
 
 static void applyCharFormat(TextControl::Private *d, const QTextCharFormat &f)
 {
-    TextControl::Private::Op op(d, 3);
+    TextControl::Private::Op op(d, TextControl::EditFormatting);
     d->cursor.mergeCharFormat(f);
 }
 
@@ -377,37 +377,38 @@ void TextControl::setTextBkColor(int rgb)
 
 static int alignmentCode(Qt::Alignment a)
 {
-    if (a & Qt::AlignJustify) return 3;
-    if (a & Qt::AlignHCenter) return 2;
-    if (a & (Qt::AlignRight | Qt::AlignTrailing)) return 1;
-    return 0;
+    if (a & Qt::AlignJustify) return TextControl::AlignmentJustified;
+    if (a & Qt::AlignHCenter) return TextControl::AlignmentCentred;
+    if (a & (Qt::AlignRight | Qt::AlignTrailing)) return TextControl::AlignmentRight;
+    return TextControl::AlignmentLeft;
 }
 
 int TextControl::Alignment() const
 {
     const int from = d->cursor.selectionStart(), to = d->cursor.selectionEnd();
-    int code = -2;
+    std::optional<int> code;
     for (QTextBlock b = d->doc->findBlock(from); b.isValid() && (b.position() <= to); b = b.next()) {
         const int c = alignmentCode(b.blockFormat().alignment());
-        if (code == -2)
+        if (!code)
             code = c;
-        else if (code != c)
-            return -1;
+        else if (*code != c)
+            return AlignmentMixed;
         if (b.position() + b.length() > to)
             break;
     }
-    return code == -2 ? 0 : code;
+    return code.value_or(AlignmentLeft);
 }
 
 void TextControl::setAlignment(int alignment)
 {
+    // Indexed by ParagraphAlignment.
     static const Qt::Alignment map[] = {Qt::AlignLeft | Qt::AlignAbsolute, Qt::AlignRight | Qt::AlignAbsolute,
                                         Qt::AlignHCenter, Qt::AlignJustify};
-    if (alignment < 0 || alignment > 3)
+    if (alignment < AlignmentLeft || alignment > AlignmentJustified)
         return;
     QTextBlockFormat f;
     f.setAlignment(map[alignment]);
-    Private::Op op(d, 3);
+    Private::Op op(d, EditFormatting);
     d->cursor.mergeBlockFormat(f);
     emit caretChanged();
 }
@@ -446,7 +447,7 @@ void TextControl::Clip(int operation)
             return;
         cb->setMimeData(mimeOf(d->cursor));
         if (operation == 1) {
-            Private::Op op(d, 2);
+            Private::Op op(d, EditDeletion);
             d->cursor.removeSelectedText();
         }
         break;
@@ -454,7 +455,7 @@ void TextControl::Clip(int operation)
         const QMimeData *mime = cb->mimeData();
         if (!mime)
             return;
-        Private::Op op(d, 1);
+        Private::Op op(d, EditInput);
         d->cursor.beginEditBlock();
         if (d->cursor.hasSelection())
             d->cursor.removeSelectedText();
@@ -477,7 +478,7 @@ void TextControl::Clip(int operation)
     }
     case 4:
         if (d->cursor.hasSelection()) {
-            Private::Op op(d, 2);
+            Private::Op op(d, EditDeletion);
             d->cursor.removeSelectedText();
         }
         break;
@@ -521,7 +522,7 @@ void TextControl::setFieldText(const QString &text)
     const FieldRange f = findField(d->doc, d->fieldCurrent);
     if (!f.isValid())
         return;
-    Private::Op op(d, 1);
+    Private::Op op(d, EditInput);
     textcore::setFieldText(d->doc, f, text);
     emit caretChanged();
 }
@@ -550,7 +551,7 @@ int TextControl::FieldEnd() const
 
 int TextControl::FieldInsert(const QString &text)
 {
-    Private::Op op(d, 1);
+    Private::Op op(d, EditInput);
     const int n = insertField(d->cursor, text, insertionFormat(d->cursor));
     emit caretChanged();
     return n;
@@ -569,7 +570,7 @@ bool TextControl::TableInsert(int rows, int columns, int pos, int id)
         if (d->cursor.currentTable())
             return false;
     }
-    Private::Op op(d, 1);
+    Private::Op op(d, EditInput);
     const bool ok = insertTable(d->cursor, rows, columns, id) != nullptr;
     emit caretChanged();
     return ok;
@@ -588,7 +589,7 @@ bool TextControl::setTableCellText(int id, int row, int column, const QString &t
     QTextTable *t = findTable(d->doc, id);
     if (!t || row < 1 || column < 1 || row > t->rows() || column > t->columns())
         return false;
-    Private::Op op(d, 1);
+    Private::Op op(d, EditInput);
     setCellText(t, row - 1, column - 1, text);
     return true;
 }
@@ -602,65 +603,95 @@ bool TextControl::TableCanInsert() const
 
 static PageSetup pageFromAttrs(const int *a)
 {
-    return PageSetup{a[0], a[1], a[2], a[3], a[4], a[5]};
+    return PageSetup{a[TextControl::AttributePageWidth],   a[TextControl::AttributePageHeight],
+                     a[TextControl::AttributeMarginLeft],  a[TextControl::AttributeMarginTop],
+                     a[TextControl::AttributeMarginRight], a[TextControl::AttributeMarginBottom]};
 }
+
+static void pageToAttrs(const PageSetup &p, int *a)
+{
+    a[TextControl::AttributePageWidth] = p.width;
+    a[TextControl::AttributePageHeight] = p.height;
+    a[TextControl::AttributeMarginLeft] = p.left;
+    a[TextControl::AttributeMarginTop] = p.top;
+    a[TextControl::AttributeMarginRight] = p.right;
+    a[TextControl::AttributeMarginBottom] = p.bottom;
+}
+
+static QString unknownFormat(int format) { return QStringLiteral("unknown format %1").arg(format); }
 
 bool TextControl::Load(const QString &path, qint64 offset, int format, bool insert)
 {
     d->error.clear();
     const int pointer = MousePointer();
-    setMousePointer(11);
-    bool ok = false;
+    setMousePointer(PointerHourglass);
     QString err;
-    if (insert) {
-        Private::Op op(d, 1);
-        const int from = d->cursor.selectionStart();
-        d->cursor.beginEditBlock();
-        switch (format) {
-        case FormatText:
-            ok = insertTextFile(d->cursor, path, &err);
-            break;
-        case FormatHtml: {
-            HtmlImportOptions o;
-            o.base = resolvedFont(d->doc, insertionFormat(d->cursor));
-            o.imageFolder = d->imagePath;
-            ok = insertHtmlFile(d->cursor, path, o, nullptr, &err);
-            break;
-        }
-        case FormatRtf: {
-            rtf::ImportOptions o;
-            o.nextFieldNumber = fieldCounter(d->doc);
-            const rtf::ImportResult r = rtf::importRtfFile(d->cursor, path, o);
-            ok = r.ok;
-            err = r.error;
-            break;
-        }
-        case FormatNative: {
-            QByteArray bytes;
-            ok = readFileBytes(path, &bytes, &err);
-            if (ok && (offset < 0 || offset > bytes.size())) {
-                ok = false;
-                err = QStringLiteral("%1 is shorter than the offset %2").arg(path).arg(offset);
-            }
-            if (ok)
-                ok = insertNativeData(bytes.mid(offset), d->cursor, &err);
-            if (ok)
-                renumberDuplicateFields(d->doc, from, d->cursor.position());
-            break;
-        }
-        default:
-            err = QStringLiteral("unknown format %1").arg(format);
-        }
-        d->cursor.endEditBlock();
-        if (!ok)
-            d->error = err;
-        setMousePointer(pointer);
-        emit caretChanged();
-        return ok;
-    }
+    const bool ok = insert ? loadInsert(path, offset, format, &err) : loadReplace(path, offset, format, &err);
+    if (!ok)
+        d->error = err;
+    setMousePointer(pointer);
+    emit caretChanged();
+    return ok;
+}
 
-    // A whole-document load: read everything first so that a failure leaves the document as
-    // it was; the one change notification comes after the load.
+bool TextControl::loadInsert(const QString &path, qint64 offset, int format, QString *err)
+{
+    Private::Op op(d, EditInput);
+    d->cursor.beginEditBlock();
+    bool ok = false;
+    switch (format) {
+    case FormatText: ok = loadInsertText(path, err); break;
+    case FormatHtml: ok = loadInsertHtml(path, err); break;
+    case FormatRtf: ok = loadInsertRtf(path, err); break;
+    case FormatNative: ok = loadInsertNative(path, offset, err); break;
+    default: *err = unknownFormat(format);
+    }
+    d->cursor.endEditBlock();
+    return ok;
+}
+
+bool TextControl::loadInsertText(const QString &path, QString *err)
+{
+    return insertTextFile(d->cursor, path, err);
+}
+
+bool TextControl::loadInsertHtml(const QString &path, QString *err)
+{
+    HtmlImportOptions o;
+    o.base = resolvedFont(d->doc, insertionFormat(d->cursor));
+    o.imageFolder = d->imagePath;
+    return insertHtmlFile(d->cursor, path, o, nullptr, err);
+}
+
+bool TextControl::loadInsertRtf(const QString &path, QString *err)
+{
+    rtf::ImportOptions o;
+    o.nextFieldNumber = fieldCounter(d->doc);
+    const rtf::ImportResult r = rtf::importRtfFile(d->cursor, path, o);
+    *err = r.error;
+    return r.ok;
+}
+
+bool TextControl::loadInsertNative(const QString &path, qint64 offset, QString *err)
+{
+    const int from = d->cursor.selectionStart();
+    QByteArray bytes;
+    if (!readFileBytes(path, &bytes, err))
+        return false;
+    if (offset < 0 || offset > bytes.size()) {
+        *err = QStringLiteral("%1 is shorter than the offset %2").arg(path).arg(offset);
+        return false;
+    }
+    if (!insertNativeData(bytes.mid(offset), d->cursor, err))
+        return false;
+    renumberDuplicateFields(d->doc, from, d->cursor.position());
+    return true;
+}
+
+// A whole-document load: read everything first so that a failure leaves the document as it
+// was; the one change notification comes after the load.
+bool TextControl::loadReplace(const QString &path, qint64 offset, int format, QString *err)
+{
     QByteArray snapshot;
     if (!d->doc->isEmpty() && format != FormatNative)
         snapshot = writeNativeData(d->doc);
@@ -672,72 +703,21 @@ bool TextControl::Load(const QString &path, qint64 offset, int format, bool inse
     d->layoutPending = true;
     const bool undo = d->doc->isUndoRedoEnabled();
     d->doc->setUndoRedoEnabled(false);
-    PageSetup found{0, 0, 0, 0, 0, 0};
-    bool pageFound = false;
-    auto clearDocument = [&] {
-        d->doc->clear();
-        setNextFieldNumber(d->doc, 1);
-        d->doc->setProperty("textfmt.nextTableSerial", 1);
-        d->cursor = QTextCursor(d->doc);
-    };
+    std::optional<PageSetup> found;
+    bool ok = false;
     switch (format) {
-    case FormatNative:
-        ok = loadNativeFile(path, offset, d->doc, &err);
-        break;
-    case FormatText: {
-        QByteArray bytes;
-        ok = readFileBytes(path, &bytes, &err);
-        if (ok) {
-            clearDocument();
-            insertPlainText(d->cursor, decodeText(bytes));
-        }
-        break;
-    }
-    case FormatHtml: {
-        QByteArray bytes;
-        ok = readFileBytes(path, &bytes, &err);
-        if (ok) {
-            clearDocument();
-            HtmlImportOptions o;
-            o.base = d->doc->defaultFont();
-            o.imageFolder = d->imagePath.isEmpty() ? QFileInfo(path).absolutePath() : d->imagePath;
-            ok = insertHtml(d->cursor, decodeText(bytes), o, &found, &err);
-            pageFound = ok;
-        }
-        break;
-    }
-    case FormatRtf: {
-        QByteArray bytes;
-        ok = readFileBytes(path, &bytes, &err);
-        if (ok) {
-            clearDocument();
-            rtf::ImportOptions o;
-            o.wholeDocument = true;
-            o.nextFieldNumber = fieldCounter(d->doc);
-            const rtf::ImportResult r = rtf::importRtf(d->cursor, bytes, o);
-            ok = r.ok;
-            err = r.error;
-            found = PageSetup{r.page.width, r.page.height, r.page.marginLeft, r.page.marginTop,
-                              r.page.marginRight, r.page.marginBottom};
-            pageFound = ok;
-        }
-        break;
-    }
-    default:
-        err = QStringLiteral("unknown format %1").arg(format);
+    case FormatNative: ok = loadReplaceNative(path, offset, err); break;
+    case FormatText: ok = loadReplaceText(path, err); break;
+    case FormatHtml: ok = loadReplaceHtml(path, &found, err); break;
+    case FormatRtf: ok = loadReplaceRtf(path, &found, err); break;
+    default: *err = unknownFormat(format);
     }
     if (!ok && !snapshot.isEmpty())
         readNativeData(snapshot, d->doc);
     else if (!ok && format != FormatNative)
-        clearDocument();
-    if (pageFound) {
-        d->attrs[0] = found.width;
-        d->attrs[1] = found.height;
-        d->attrs[2] = found.left;
-        d->attrs[3] = found.top;
-        d->attrs[4] = found.right;
-        d->attrs[5] = found.bottom;
-    }
+        clearForLoad();
+    if (ok && found)
+        pageToAttrs(*found, d->attrs);
     if (d->doc->documentMargin() != 0)
         d->doc->setDocumentMargin(0);
     d->doc->setUndoRedoEnabled(undo);
@@ -756,19 +736,72 @@ bool TextControl::Load(const QString &path, qint64 offset, int format, bool inse
                 emit Change();
             }
         });
-    } else {
-        d->error = err;
     }
-    setMousePointer(pointer);
-    emit caretChanged();
     return ok;
+}
+
+void TextControl::clearForLoad()
+{
+    d->doc->clear();
+    setNextFieldNumber(d->doc, 1);
+    d->doc->setProperty(textfmt::NextTableSerialProperty, 1);
+    d->cursor = QTextCursor(d->doc);
+}
+
+bool TextControl::loadReplaceNative(const QString &path, qint64 offset, QString *err)
+{
+    return loadNativeFile(path, offset, d->doc, err);
+}
+
+bool TextControl::loadReplaceText(const QString &path, QString *err)
+{
+    QByteArray bytes;
+    if (!readFileBytes(path, &bytes, err))
+        return false;
+    clearForLoad();
+    insertPlainText(d->cursor, decodeText(bytes));
+    return true;
+}
+
+bool TextControl::loadReplaceHtml(const QString &path, std::optional<PageSetup> *page, QString *err)
+{
+    QByteArray bytes;
+    if (!readFileBytes(path, &bytes, err))
+        return false;
+    clearForLoad();
+    HtmlImportOptions o;
+    o.base = d->doc->defaultFont();
+    o.imageFolder = d->imagePath.isEmpty() ? QFileInfo(path).absolutePath() : d->imagePath;
+    PageSetup found{0, 0, 0, 0, 0, 0};
+    if (!insertHtml(d->cursor, decodeText(bytes), o, &found, err))
+        return false;
+    *page = found;
+    return true;
+}
+
+bool TextControl::loadReplaceRtf(const QString &path, std::optional<PageSetup> *page, QString *err)
+{
+    QByteArray bytes;
+    if (!readFileBytes(path, &bytes, err))
+        return false;
+    clearForLoad();
+    rtf::ImportOptions o;
+    o.wholeDocument = true;
+    o.nextFieldNumber = fieldCounter(d->doc);
+    const rtf::ImportResult r = rtf::importRtf(d->cursor, bytes, o);
+    *err = r.error;
+    if (!r.ok)
+        return false;
+    *page = PageSetup{r.page.width, r.page.height, r.page.marginLeft, r.page.marginTop, r.page.marginRight,
+                      r.page.marginBottom};
+    return true;
 }
 
 bool TextControl::Save(const QString &path, qint64 offset, int format)
 {
     d->error.clear();
     const int pointer = MousePointer();
-    setMousePointer(11);
+    setMousePointer(PointerHourglass);
     QString err;
     bool ok = false;
     switch (format) {
@@ -782,7 +815,8 @@ bool TextControl::Save(const QString &path, qint64 offset, int format)
         ok = saveHtmlFile(path, d->doc, pageFromAttrs(d->attrs), &err);
         break;
     case FormatRtf: {
-        const rtf::PageSettings p{d->attrs[0], d->attrs[1], d->attrs[2], d->attrs[3], d->attrs[4], d->attrs[5]};
+        const PageSetup a = pageFromAttrs(d->attrs);
+        const rtf::PageSettings p{a.width, a.height, a.left, a.top, a.right, a.bottom};
         ok = writeFileAtomically(path, rtf::writeRtf(*d->doc, p), &err);
         break;
     }
@@ -797,25 +831,25 @@ bool TextControl::Save(const QString &path, qint64 offset, int format)
 
 int TextControl::LoadSaveAttribute(int index) const
 {
-    if (index >= 0 && index < 6)
+    if (index >= AttributePageWidth && index <= AttributeMarginBottom)
         return d->attrs[index];
-    if (index == 37)
+    if (index == AttributeKept)
         return d->attr37 ? 1 : 0;
     return 0;
 }
 
 void TextControl::setLoadSaveAttribute(int index, int value)
 {
-    if (index >= 0 && index < 6)
+    if (index >= AttributePageWidth && index <= AttributeMarginBottom)
         d->attrs[index] = value;
-    else if (index == 37)
+    else if (index == AttributeKept)
         d->attr37 = value != 0;
 }
 
 bool TextControl::RTFImport(const QString &path)
 {
     d->error.clear();
-    Private::Op op(d, 1);
+    Private::Op op(d, EditInput);
     rtf::ImportOptions o;
     o.nextFieldNumber = fieldCounter(d->doc);
     const rtf::ImportResult r = rtf::importRtfFile(d->cursor, path, o);
@@ -828,7 +862,7 @@ bool TextControl::RTFImport(const QString &path)
 bool TextControl::TextImport(const QString &path)
 {
     d->error.clear();
-    Private::Op op(d, 1);
+    Private::Op op(d, EditInput);
     QString err;
     const bool ok = insertTextFile(d->cursor, path, &err);
     if (!ok)
@@ -966,11 +1000,11 @@ void TextControl::setMousePointer(int pointer)
 {
     d->mousePointer = pointer;
     switch (pointer) {
-    case 0: d->view->viewport()->setCursor(Qt::IBeamCursor); unsetCursor(); break;
-    case 1: d->view->viewport()->setCursor(Qt::ArrowCursor); break;
-    case 3: d->view->viewport()->setCursor(Qt::IBeamCursor); break;
-    case 7: d->view->viewport()->setCursor(Qt::SizeVerCursor); break;
-    case 11: d->view->viewport()->setCursor(Qt::WaitCursor); break;
+    case PointerDefault: d->view->viewport()->setCursor(Qt::IBeamCursor); unsetCursor(); break;
+    case PointerArrow: d->view->viewport()->setCursor(Qt::ArrowCursor); break;
+    case PointerIBeam: d->view->viewport()->setCursor(Qt::IBeamCursor); break;
+    case PointerSizeNorthSouth: d->view->viewport()->setCursor(Qt::SizeVerCursor); break;
+    case PointerHourglass: d->view->viewport()->setCursor(Qt::WaitCursor); break;
     default: break;
     }
 }
@@ -1004,15 +1038,15 @@ void TextControl::redoStep()
 int TextControl::pendingUndoKind() const
 {
     if (!d->doc->isUndoAvailable())
-        return 0;
-    return d->undoKinds.empty() ? 1 : d->undoKinds.back();
+        return EditNone;
+    return d->undoKinds.empty() ? EditInput : d->undoKinds.back();
 }
 
 int TextControl::pendingRedoKind() const
 {
     if (!d->doc->isRedoAvailable())
-        return 0;
-    return (d->redoKinds.empty() ? 1 : d->redoKinds.back()) + 9;
+        return EditNone;
+    return (d->redoKinds.empty() ? EditInput : d->redoKinds.back()) + RedoKindOffset;
 }
 
 bool TextControl::typingMode() const { return d->typingInsert; }

@@ -15,6 +15,8 @@
 #include <QTextCursor>
 #include <QWidget>
 
+#include <optional>
+
 class QTextDocument;
 class QPaintDevice;
 class QPainter;
@@ -31,6 +33,35 @@ class TextControl : public QWidget {
 public:
     // Format codes of Load and Save.
     enum FileFormat { FormatText = 1, FormatNative = 3, FormatHtml = 4, FormatRtf = 5 };
+    // Paragraph alignments of Alignment and setAlignment.
+    enum ParagraphAlignment {
+        AlignmentMixed = -1,
+        AlignmentLeft = 0,
+        AlignmentRight = 1,
+        AlignmentCentred = 2,
+        AlignmentJustified = 3,
+    };
+    // Values of MousePointer.
+    enum MousePointerShape {
+        PointerDefault = 0,
+        PointerArrow = 1,
+        PointerIBeam = 3,
+        PointerSizeNorthSouth = 7,
+        PointerHourglass = 11,
+    };
+    // Undo kinds of pendingUndoKind and setEditKind; pendingRedoKind adds RedoKindOffset.
+    enum EditKind { EditNone = 0, EditInput = 1, EditDeletion = 2, EditFormatting = 3 };
+    static constexpr int RedoKindOffset = 9;
+    // Indexes of LoadSaveAttribute.
+    enum LoadSaveIndex {
+        AttributePageWidth = 0,
+        AttributePageHeight = 1,
+        AttributeMarginLeft = 2,
+        AttributeMarginTop = 3,
+        AttributeMarginRight = 4,
+        AttributeMarginBottom = 5,
+        AttributeKept = 37,
+    };
 
     explicit TextControl(QWidget *parent = nullptr);
     ~TextControl() override;
@@ -220,5 +251,17 @@ public:
 
 private:
     friend class textview::PageView;
+    // The cases of Load: going in at the selection, or replacing the whole document.
+    bool loadInsert(const QString &path, qint64 offset, int format, QString *err);
+    bool loadInsertText(const QString &path, QString *err);
+    bool loadInsertHtml(const QString &path, QString *err);
+    bool loadInsertRtf(const QString &path, QString *err);
+    bool loadInsertNative(const QString &path, qint64 offset, QString *err);
+    bool loadReplace(const QString &path, qint64 offset, int format, QString *err);
+    bool loadReplaceText(const QString &path, QString *err);
+    bool loadReplaceHtml(const QString &path, std::optional<textcore::PageSetup> *page, QString *err);
+    bool loadReplaceRtf(const QString &path, std::optional<textcore::PageSetup> *page, QString *err);
+    bool loadReplaceNative(const QString &path, qint64 offset, QString *err);
+    void clearForLoad();
     Private *d;
 };
