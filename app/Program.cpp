@@ -3,7 +3,9 @@
 #include "compile/Compile.h"
 #include "editor/CommandLine.h"
 #include "platform/workbook/view/WorkbookControl.h"
+#include "workspace/About.h"
 #include "workspace/Commands.h"
+#include "workspace/Help.h"
 #include "workspace/PagePr.h"
 #include "workspace/SharedState.h"
 
@@ -14,6 +16,8 @@ void registerCommands()
     workspace::setCommand(QStringLiteral("imp_fin"), [] { compile::imp_fin_Click(); });
     workspace::setCommand(QStringLiteral("pagt"), [] { compile::pagt_Click(); });
     workspace::setCommand(QStringLiteral("imp_pl"), [] { compile::imp_pl_Click(); });
+    workspace::registerHelpCommand();
+    workspace::registerAboutCommand();
 }
 
 Program::Program(const QStringList &arguments)
@@ -37,7 +41,8 @@ Program::~Program()
     if (workspace::sharedState().Spread == m_spread.get())
         workspace::sharedState().Spread = nullptr;
     m_spread.reset();
-    for (const char *name : {"imp_fin", "pagt", "imp_pl"})
+    delete workspace::helpWindow();
+    for (const char *name : {"imp_fin", "pagt", "imp_pl", "Help", "About"})
         workspace::setCommand(QLatin1String(name), {});
     editor::setCommandLineArguments(nullptr);
 }

@@ -1,6 +1,6 @@
 // Tessaro: the main window is the start-up window.
 #include "Program.h"
-#include "platform/ui/Settings.h"
+#include "platform/ui/Version.h"
 
 #include <QApplication>
 
@@ -8,10 +8,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaro"));
-    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                            .arg(settings::kVersionMajor)
-                                            .arg(settings::kVersionMinor)
-                                            .arg(settings::kVersionRevision));
+    QApplication::setApplicationVersion(QString::fromLatin1(version::kText));
     // No display name: the platform would add it to every window's caption.
     // Closing the main window leaves the others open; the program ends with the last one.
     QApplication::setQuitOnLastWindowClosed(true);

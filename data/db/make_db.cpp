@@ -1,7 +1,10 @@
-// Build step: makes a SQLite database file from SQL sources.
-//   tessaro-mkdb OUTPUT SOURCE.sql...
+// Build step: makes a SQLite database file from SQL sources and help-page sources.
+//   tessaro-mkdb OUTPUT SOURCE.sql... [PAGES.help...]
+// Each .help file's pages (HelpSource.h) go into the table "help", which an SQL source made.
 // The file is made beside OUTPUT under a temporary name and renamed over it, so an interrupted
 // build never leaves a half-made database in the program folder.
+#include "HelpSource.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
@@ -48,12 +51,34 @@ static QStringList statements(const QString &script)
     return result;
 }
 
+// Adds the pages of one help source; false after printing what is wrong with it.
+static bool insertPages(QSqlDatabase &db, const QString &file, const QString &source)
+{
+    const helpsource::ParseResult parsed = helpsource::parse(source);
+    for (const QString &error : parsed.errors)
+        std::fprintf(stderr, "%s:%s\n", qPrintable(file), qPrintable(error.mid(4)));
+    if (!parsed.errors.isEmpty())
+        return false;
+    for (const helpsource::Page &page : parsed.pages) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO \"help\" (\"Page\", \"titre\", \"tex\") VALUES (?, ?, ?)"));
+        q.addBindValue(page.number);
+        q.addBindValue(page.title);
+        q.addBindValue(page.rtf);
+        if (!q.exec()) {
+            std::fprintf(stderr, "tessaro-mkdb: %s:%d: %s\n", qPrintable(file), page.line, qPrintable(q.lastError().text()));
+            return false;
+        }
+    }
+    return true;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: tessaro-mkdb OUTPUT SOURCE.sql...\n");
+        std::fprintf(stderr, "usage: tessaro-mkdb OUTPUT SOURCE.sql... [PAGES.help...]\n");
         return 2;
     }
     const QString output = args[0];
@@ -77,6 +102,10 @@ int main(int argc, char **argv)
                 break;
             }
             const QString script = QString::fromUtf8(source.readAll());
+            if (args[i].endsWith(QLatin1String(".help"))) {
+                ok = insertPages(db, args[i], script);
+                continue;
+            }
             for (const QString &statement : statements(script)) {
                 QSqlQuery q(db);
                 if (!q.exec(statement)) {

@@ -24,10 +24,7 @@ inline const QString kFinanceTemplate = QStringLiteral("finance.vts");
 inline const QString kTitlePageTemplate = QStringLiteral("paget.txm");
 inline const QString kContentsTemplate = QStringLiteral("tdm.rtf");
 inline const QString kScratchHtml = QStringLiteral("temp.htm");
-
-// Version shown by the about box: major.minor.revision.
-inline constexpr int kVersionMajor = 0;
-inline constexpr int kVersionMinor = 1;
-inline constexpr int kVersionRevision = 0;
+// The registry keys that the about box reads, kept in the program folder (platform/ui/Registry.h).
+inline const QString kRegistryFile = QStringLiteral("registry.ini");
 
 } // namespace settings

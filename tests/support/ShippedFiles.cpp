@@ -13,7 +13,7 @@ std::unique_ptr<QTemporaryDir> makeProgramFolder()
 {
     auto dir = std::make_unique<QTemporaryDir>();
     const QDir src(shippedDir());
-    static const QStringList kinds{"*.tpl", "*.vts", "*.rtf", "*.txm", "*.png", "*.htm"};
+    static const QStringList kinds{"*.tpl", "*.vts", "*.rtf", "*.txm", "*.png", "*.htm", "*.ini"};
     for (const QFileInfo &fi : src.entryInfoList(kinds, QDir::Files))
         QFile::copy(fi.absoluteFilePath(), dir->filePath(fi.fileName()));
     return dir;
