@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace editor {
 
@@ -118,19 +120,26 @@ public:
                  + QStringLiteral(".XXXXXX"))
     {
     }
-    // False when the target's folder does not take a new file or the target is read-only.
-    bool open()
+    // False with the reason when the target's folder does not take a new file or the target
+    // is read-only.
+    bool open(QString *reason)
     {
         const QFileInfo info(m_target);
-        if (info.isDir() || !info.absoluteDir().exists())
-            return false;
-        if (info.exists() && !info.isWritable())
-            return false;
-        return m_temp.open();
+        if (info.isDir())
+            *reason = QStringLiteral("%1 is a folder").arg(m_target);
+        else if (!info.absoluteDir().exists())
+            *reason = QStringLiteral("the folder %1 does not exist").arg(info.absolutePath());
+        else if (info.exists() && !info.isWritable())
+            *reason = QStringLiteral("%1 is read-only").arg(m_target);
+        else if (!m_temp.open())
+            *reason = QStringLiteral("cannot write in %1: %2").arg(info.absolutePath(), m_temp.errorString());
+        else
+            return true;
+        return false;
     }
     QTemporaryFile &file() { return m_temp; }
     QString name() const { return m_temp.fileName(); }
-    bool commit()
+    bool commit(QString *reason)
     {
         const QFileInfo info(m_target);
         QFile::Permissions perms = info.exists()
@@ -140,7 +149,10 @@ public:
         QFile::setPermissions(name(), perms);
         const QByteArray from = QFile::encodeName(name());
         const QByteArray to = QFile::encodeName(info.absoluteFilePath());
-        return std::rename(from.constData(), to.constData()) == 0;
+        if (std::rename(from.constData(), to.constData()) == 0)
+            return true;
+        *reason = QStringLiteral("cannot replace %1: %2").arg(info.absoluteFilePath(), QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
     }
 
 private:
@@ -155,8 +167,9 @@ DocumentFileResult writeDocumentFile(TextControl &control, const QString &path)
     DocumentFileResult result;
     const DocumentFormat format = saveFormatFor(path);
     SideFile side(path);
-    if (!side.open()) {
-        result.message = (format == FormatNative ? msg::CantOpen : msg::CantSave) + path;
+    QString reason;
+    if (!side.open(&reason)) {
+        result.message = withReason((format == FormatNative ? msg::CantOpen : msg::CantSave) + path, reason);
         return result;
     }
 
@@ -166,8 +179,13 @@ DocumentFileResult writeDocumentFile(TextControl &control, const QString &path)
         copyPageOf(control, page);
         const QByteArray header = encodeNativeHeader(page);
         ok = side.file().write(header) == header.size() && side.file().flush();
+        if (!ok)
+            reason = QStringLiteral("cannot write %1: %2").arg(side.name(), side.file().errorString());
         side.file().close();
-        ok = ok && control.Save(side.name(), NativeHeaderSize);
+        if (ok && !control.Save(side.name(), NativeHeaderSize)) {
+            ok = false;
+            reason = control.lastError();
+        }
     } else {
         side.file().close();
         if (format != FormatText) {
@@ -179,9 +197,12 @@ DocumentFileResult writeDocumentFile(TextControl &control, const QString &path)
             control.setLoadSaveAttribute(5, control.PageMarginB());
         }
         ok = control.Save(side.name(), 0, format);
+        if (!ok)
+            reason = control.lastError();
     }
-    if (!ok || !side.commit()) {
-        result.message = msg::CantSave + path;
+    if (!ok || !side.commit(&reason)) {
+        // the reason names the file the user chose, not the scratch file beside it
+        result.message = withReason(msg::CantSave + path, reason.replace(side.name(), path));
         return result;
     }
     result.ok = true;

@@ -14,6 +14,12 @@ inline const QString InvalidImagePath = QStringLiteral("Invalid image path: ");
 inline const QString ImagePathTitle = QStringLiteral("Viewer");
 } // namespace msg
 
+// A message followed by the reason found for it, on a line of its own (none when empty).
+inline QString withReason(const QString &message, const QString &reason)
+{
+    return reason.isEmpty() ? message : message + u'\n' + reason;
+}
+
 inline const QString FrameCaption = QStringLiteral("Your Tessaro");
 
 // A failure of a file operation: OK button, the program's title.

@@ -1,9 +1,11 @@
 // tessaro-cli doc: conversions go through the editor's format table, failures print the
 // editor's message and exit non-zero.
+#include "FileSizeLimit.h"
 #include "ShippedFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -72,6 +74,45 @@ TEST(DocCli, FailuresPrintTheEditorsMessage)
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("out.rtf")));
+}
+
+// A save onto a disk that fills up: the write comes up short, the save fails with the reason
+// and the earlier file stays byte for byte, with no scratch file left beside it.
+TEST(DocCli, FullDiskSaveKeepsTheEarlierFile)
+{
+    QTemporaryDir dir;
+    const QString small = dir.filePath("small.txt");
+    write(small, "the earlier file\r\n");
+    QByteArray big;
+    for (int i = 0; i < 20000; ++i)
+        big += "A line of text that makes the document larger than the disk can take.\r\n";
+    const QString bigText = dir.filePath("big.txt");
+    write(bigText, big);
+    const qint64 limit = 256 * 1024;
+    for (const char *ending : {"txm", "rtf", "htm", "txt"}) {
+        SCOPED_TRACE(ending);
+        const QString out = dir.filePath(QStringLiteral("out.") + QLatin1String(ending));
+        ASSERT_EQ(cli({"doc", "convert", small, out}).code, 0);
+        const QByteArray before = testsupport::fileBytes(out);
+        ASSERT_FALSE(before.isEmpty());
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+        const testsupport::LimitedRun run = testsupport::runWithFileSizeLimit(
+            QDir(testsupport::shippedDir()).filePath("tessaro-cli"), {"doc", "convert", bigText, out}, limit);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        // the message and its reason end what the run printed (Qt may warn before them)
+        const QStringList lines = run.err.trimmed().split(u'\n');
+        ASSERT_GE(lines.size(), 2) << run.err.toStdString();
+        EXPECT_EQ(lines[lines.size() - 2], "Can't save file: " + out);
+        EXPECT_TRUE(lines.last().startsWith("cannot write " + out + ": ")) << run.err.toStdString();
+        EXPECT_EQ(testsupport::fileBytes(out), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
+
+        // the same save without the limit goes through
+        ASSERT_EQ(cli({"doc", "convert", bigText, out}).code, 0);
+        EXPECT_GT(QFileInfo(out).size(), limit);
+    }
 }
 
 } // namespace

@@ -493,6 +493,26 @@ TEST_F(CompileTest, PrintedPlanMatchesItsContentsPage)
     }
 }
 
+// A long plan saved as a native document and opened again lays out as it was compiled: each
+// contents number still names the page its chapter stands on (the tables keep their widths).
+TEST_F(CompileTest, SavedPlanKeepsItsContentsPagesWhenReopened)
+{
+    closeEditor();
+    fillAnswers(m_plan, 1500);
+    editor::Zoder::Show();
+    m_dialogs.pushButton(ui::vbOK);
+    ASSERT_TRUE(compile::imp_fin_Click());
+    const QString out = m_folder->filePath(QStringLiteral("Plans/reopened.txm"));
+    ASSERT_TRUE(editor::writeDocumentFile(text(), out).ok);
+    TextControl back;
+    ASSERT_TRUE(editor::loadDocumentFile(back, out).ok);
+    EXPECT_EQ(back.CurrentPages(), text().CurrentPages());
+    for (int chapter = 1; chapter <= 8; ++chapter) {
+        SCOPED_TRACE(chapter);
+        EXPECT_EQ(fieldText(back, chapter), QString::number(fieldPage(back, chapter + 8)));
+    }
+}
+
 // tessaro-cli compile: the same compile headless, saved as a native document.
 TEST_F(CompileTest, CommandLineCompileSavesThePlan)
 {

@@ -216,15 +216,18 @@ TEST_F(DocumentFiles, SaveFailuresKeepCaptionDirtyFlagAndTheEarlierFile)
 {
     showFrame();
     type(active(), QStringLiteral("unsaved"));
+    // The message, then the reason on a line of its own.
+    const QString noFolder = QStringLiteral("the folder %1 does not exist").arg(path(QStringLiteral("nowhere")));
     const struct {
         const char *name;
         const char *message;
+        QString reason;
     } cases[] = {
-        {"nowhere/a.txm", "Can't open file: "},
-        {"nowhere/a.rtf", "Can't save file: "},
-        {"nowhere/a.htm", "Can't save file: "},
-        {"nowhere/a.txt", "Can't save file: "},
-        {"adir.txt", "Can't save file: "},
+        {"nowhere/a.txm", "Can't open file: ", noFolder},
+        {"nowhere/a.rtf", "Can't save file: ", noFolder},
+        {"nowhere/a.htm", "Can't save file: ", noFolder},
+        {"nowhere/a.txt", "Can't save file: ", noFolder},
+        {"adir.txt", "Can't save file: ", path(QStringLiteral("adir.txt")) + QStringLiteral(" is a folder")},
     };
     QDir(folder->path()).mkdir(QStringLiteral("adir.txt"));
     for (const auto &c : cases) {
@@ -232,7 +235,7 @@ TEST_F(DocumentFiles, SaveFailuresKeepCaptionDirtyFlagAndTheEarlierFile)
         const QString file = path(QString::fromLatin1(c.name));
         EXPECT_FALSE(WriteDocument(file));
         ASSERT_EQ(dialogs.asked().size(), 1u) << c.name;
-        EXPECT_EQ(dialogs.last().text, QString::fromLatin1(c.message) + file);
+        EXPECT_EQ(dialogs.last().text, QString::fromLatin1(c.message) + file + u'\n' + c.reason);
         EXPECT_EQ(active()->Caption(), QStringLiteral("Untitled"));
         EXPECT_TRUE(dirty(1));
     }
@@ -346,6 +349,8 @@ TEST_F(DocumentFiles, TheWindowlessFunctionsGiveTheEditorsMessages)
     writeBytes(path("wrong.txm"), le32(7) + QByteArray(40, 'x'));
     EXPECT_EQ(loadDocumentFile(control, path("wrong.txm")).message, QStringLiteral("Wrong file type: ") + path("wrong.txm"));
     const QString out = path(QStringLiteral("none/out.rtf"));
-    EXPECT_EQ(writeDocumentFile(control, out).message, QStringLiteral("Can't save file: ") + out);
+    EXPECT_EQ(writeDocumentFile(control, out).message,
+              QStringLiteral("Can't save file: ") + out + QStringLiteral("\nthe folder ") + path(QStringLiteral("none"))
+                  + QStringLiteral(" does not exist"));
     EXPECT_TRUE(dialogs.asked().empty()); // nothing shown without a window
 }

@@ -134,7 +134,8 @@ TEST_F(Registry, YesThenCancelOrAFailedWriteKeepsTheWindowAndItsText)
     dialogs.pushButton(ui::vbYes);
     dialogs.pushFile(bad);
     EXPECT_FALSE(w->close());
-    EXPECT_EQ(dialogs.last().text, QStringLiteral("Can't save file: ") + bad);
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Can't save file: ") + bad + QStringLiteral("\nthe folder ")
+                                       + path(QStringLiteral("no such folder")) + QStringLiteral(" does not exist"));
     EXPECT_TRUE(dirty(1));
     EXPECT_EQ(w->Caption(), QStringLiteral("Untitled"));
     EXPECT_TRUE(w->TextControl1()->document()->toPlainText().contains(QStringLiteral("keep me")));

@@ -205,3 +205,76 @@ TEST(NativeData, ImpossibleFontValuesAreDropped)
     EXPECT_FALSE(f.hasProperty(QTextFormat::FontPointSize));
     EXPECT_TRUE(f.fontItalic());
 }
+
+namespace {
+
+// Every format the document uses, as Qt holds it (object indexes differ between documents).
+QList<QMap<int, QVariant>> formatsOf(const QTextDocument &doc)
+{
+    QList<QMap<int, QVariant>> out;
+    auto add = [&](const QTextFormat &f) {
+        QMap<int, QVariant> p = f.properties();
+        p.remove(QTextFormat::ObjectIndex);
+        p.remove(QTextFormat::ObjectType); // a cell's, which its table sets
+        out.append(p);
+    };
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        add(b.blockFormat());
+        add(b.charFormat());
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            add(it.fragment().charFormat());
+        if (QTextTable *t = QTextCursor(b).currentTable(); t && t->cellAt(0, 0).firstPosition() == b.position())
+            add(t->format());
+    }
+    return out;
+}
+
+} // namespace
+
+// Each kind of value Qt keeps in a format reads back as Qt keeps it: table column widths (a
+// list of lengths), patterned brushes, pens, lengths, tabs, string lists.
+TEST(NativeData, FormatPropertiesReadBackAsQtKeepsThem)
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat chars;
+    chars.setFontFamilies({QStringLiteral("Arial"), QStringLiteral("Helvetica")});
+    chars.setBackground(QBrush(QColor(0xff, 0xee, 0x00), Qt::Dense4Pattern));
+    chars.setForeground(QColor(0x10, 0x20, 0x30));
+    chars.setTextOutline(QPen(QColor(0x40, 0x50, 0x60), 1.5, Qt::DashLine));
+    chars.setUnderlineColor(QColor(0x70, 0x80, 0x90));
+    chars.setAnchorNames({QStringLiteral("here")});
+    chars.setToolTip(QStringLiteral("a tip"));
+    chars.setFontLetterSpacing(110.5);
+    c.insertText(QStringLiteral("formatted"), chars);
+    QTextBlockFormat block;
+    block.setTabPositions({QTextOption::Tab(48, QTextOption::DelimiterTab, u','), QTextOption::Tab(96, QTextOption::CenterTab)});
+    block.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+    block.setBackground(QColor(0xcc, 0xdd, 0xee));
+    c.setBlockFormat(block);
+    c.insertBlock();
+    QTextTableFormat table;
+    table.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 96),
+                                     QTextLength(QTextLength::PercentageLength, 30),
+                                     QTextLength(QTextLength::VariableLength, 0)});
+    table.setWidth(QTextLength(QTextLength::PercentageLength, 80));
+    table.setBorderBrush(QBrush(Qt::red, Qt::BDiagPattern));
+    table.setCellPadding(3);
+    c.insertTable(2, 3, table);
+
+    QTextDocument back;
+    QString error;
+    ASSERT_TRUE(readNativeData(writeNativeData(&doc), &back, &error)) << qPrintable(error);
+    const auto before = formatsOf(doc), after = formatsOf(back);
+    ASSERT_EQ(after.size(), before.size());
+    for (qsizetype i = 0; i < before.size(); ++i)
+        for (auto it = before[i].begin(); it != before[i].end(); ++it)
+            EXPECT_EQ(after[i].value(it.key()), it.value()) << "format " << i << " property 0x" << std::hex << it.key();
+    ASSERT_EQ(back.rootFrame()->childFrames().size(), 1);
+    auto *t = qobject_cast<QTextTable *>(back.rootFrame()->childFrames().first());
+    ASSERT_NE(t, nullptr);
+    const QList<QTextLength> widths = t->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 3);
+    EXPECT_EQ(widths[0], QTextLength(QTextLength::FixedLength, 96));
+    EXPECT_EQ(widths[1], QTextLength(QTextLength::PercentageLength, 30));
+}

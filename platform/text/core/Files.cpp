@@ -65,7 +65,17 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
         if (error) *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
         return false;
     }
-    f.write(bytes);
+    // A short write (a full disk) sets no error of its own: the temporary file is dropped and
+    // the old file stays, rather than being replaced by a truncated one.
+    const qint64 written = f.write(bytes);
+    if (written != bytes.size() || !f.flush()) {
+        const QString reason = f.error() != QFileDevice::NoError
+                                   ? f.errorString()
+                                   : QStringLiteral("only part of the file could be written (is the disk full?)");
+        f.cancelWriting();
+        if (error) *error = QStringLiteral("cannot write %1: %2").arg(path, reason);
+        return false;
+    }
     if (!f.commit()) {
         if (error) *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
         return false;

@@ -2,6 +2,7 @@
 
 #include "TextFormats.h"
 #include "core/DocumentOps.h"
+#include "core/Files.h"
 #include "core/PageLayout.h"
 
 #include <QBrush>
@@ -118,7 +119,10 @@ private:
         case QMetaType::QColor: head(KColor); w.u32(v.value<QColor>().rgba()); return;
         case QMetaType::QBrush: {
             const QBrush b = v.value<QBrush>();
-            head(KBrush); w.u8(b.style() == Qt::SolidPattern ? 1 : 0); w.u32(b.color().rgba()); return;
+            // the style as Qt numbers it (0 none, 1 solid, up to the hatch patterns); gradients
+            // and textures keep their colour as a solid brush
+            const Qt::BrushStyle style = b.style() <= Qt::DiagCrossPattern ? b.style() : Qt::SolidPattern;
+            head(KBrush); w.u8(quint8(style)); w.u32(b.color().rgba()); return;
         }
         case QMetaType::QPen: {
             const QPen p = v.value<QPen>();
@@ -130,10 +134,14 @@ private:
             const QTextLength l = v.value<QTextLength>();
             head(KLength); w.u8(quint8(l.type())); w.f64(l.rawValue()); return;
         }
-        if (t == qMetaTypeId<QList<QTextLength>>()) {
-            const auto l = v.value<QList<QTextLength>>();
+        if (t == QMetaType::QVariantList && !v.toList().isEmpty()
+            && v.toList().first().typeId() == qMetaTypeId<QTextLength>()) { // column widths
+            const QVariantList l = v.toList();
             head(KLengthList); w.u32(quint32(l.size()));
-            for (const QTextLength &x : l) { w.u8(quint8(x.type())); w.f64(x.rawValue()); }
+            for (const QVariant &x : l) {
+                const QTextLength len = x.value<QTextLength>();
+                w.u8(quint8(len.type())); w.f64(len.rawValue());
+            }
             return;
         }
         if (t == QMetaType::QVariantList) { // tab positions
@@ -348,9 +356,11 @@ QVariant readValue(Reader &r, quint8 kind)
     }
     case KColor: return QColor::fromRgba(r.u32());
     case KBrush: {
-        const quint8 solid = r.u8();
+        const quint8 style = r.u8();
         const QColor c = QColor::fromRgba(r.u32());
-        return solid ? QBrush(c) : QBrush();
+        if (style == Qt::NoBrush)
+            return QBrush();
+        return QBrush(c, style <= Qt::DiagCrossPattern ? Qt::BrushStyle(style) : Qt::SolidPattern);
     }
     case KPen: {
         const quint8 style = r.u8();
@@ -365,14 +375,15 @@ QVariant readValue(Reader &r, quint8 kind)
         return QVariant::fromValue(QTextLength(type <= 2 ? QTextLength::Type(type) : QTextLength::VariableLength, v));
     }
     case KLengthList: {
-        QList<QTextLength> l;
+        // as Qt keeps column widths: a list of variants, each a QTextLength
+        QVariantList l;
         const quint32 n = r.count(9);
         for (quint32 i = 0; i < n && !r.failed(); ++i) {
             const quint8 type = r.u8();
             const double v = r.f64();
-            l.append(QTextLength(type <= 2 ? QTextLength::Type(type) : QTextLength::VariableLength, v));
+            l.append(QVariant::fromValue(QTextLength(type <= 2 ? QTextLength::Type(type) : QTextLength::VariableLength, v)));
         }
-        return QVariant::fromValue(l);
+        return l;
     }
     case KTabs: {
         QVariantList l;
@@ -717,18 +728,7 @@ bool saveNativeFile(const QString &path, qint64 offset, const QTextDocument *doc
             prefix = old.read(offset);
         prefix.append(QByteArray(offset - prefix.size(), '\0'));
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (error) *error = QStringLiteral("cannot write %1: %2").arg(path, out.errorString());
-        return false;
-    }
-    out.write(prefix);
-    out.write(writeNativeData(doc));
-    if (!out.commit()) {
-        if (error) *error = QStringLiteral("cannot write %1: %2").arg(path, out.errorString());
-        return false;
-    }
-    return true;
+    return writeFileAtomically(path, prefix + writeNativeData(doc), error);
 }
 
 } // namespace textcore
