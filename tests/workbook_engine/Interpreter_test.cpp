@@ -1,7 +1,11 @@
 // Formula results, case by case, on a small workbook.
+#include "core/Functions.h"
 #include "core/Workbook.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 using namespace wb;
 
@@ -251,3 +255,24 @@ TEST_F(FormulaCases, ErrorsAndPropagation)
 }
 
 } // namespace
+
+// The function table: unique upper-case names, sane argument bounds, every row callable by its
+// name with or without the prefix files store newer functions under.
+TEST(FunctionTable, RowsAreConsistent)
+{
+    std::set<std::string> names;
+    for (const FunctionDef &d : allFunctions()) {
+        const std::string name = d.name;
+        EXPECT_TRUE(names.insert(name).second) << "twice: " << name;
+        EXPECT_EQ(QString::fromStdString(name).toUpper().toStdString(), name);
+        EXPECT_LE(d.minArgs, d.maxArgs) << name;
+        EXPECT_NE(d.impl, nullptr) << name;
+        const quint16 id = functionId(QString::fromStdString(name).toLower());
+        ASSERT_NE(id, kUnknownFunction) << name;
+        EXPECT_STREQ(functionDef(id).name, d.name);
+        EXPECT_EQ(functionId(QString::fromStdString("_xlfn." + name)), id) << name;
+    }
+    EXPECT_EQ(functionId(u"NOSUCHFUNCTION"), kUnknownFunction);
+    EXPECT_EQ(functionId(u"_xlfn."), kUnknownFunction);
+    EXPECT_EQ(functionId(QString(100, u'A')), kUnknownFunction);
+}

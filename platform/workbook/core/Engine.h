@@ -4,6 +4,7 @@
 #include "Formula.h"
 #include "Workbook.h"
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -32,12 +33,20 @@ struct Sheet::Store {
     static quint64 key(int row, int col) { return (quint64(quint32(row)) << 16) | quint32(col); }
 };
 
-// An evaluation stack entry: a value, or a reference (a bound Ref or Range token) that functions
-// may read as a range and operators read as a value.
+// A block of values computed in a formula (an array constant, array arithmetic), row-major.
+struct Matrix {
+    int rows = 0, cols = 0;
+    std::vector<Value> values;
+    const Value &at(int r, int c) const { return values[size_t(r) * size_t(cols) + size_t(c)]; }
+};
+
+// An evaluation stack entry: a value, a reference (a bound Ref or Range token) that functions
+// may read as a range and operators read as a value, or an array.
 struct Item {
     Value v;
     const Token *ref = nullptr;
     bool missing = false; // an empty argument, as in PMT(r, n, pv, , 1)
+    std::shared_ptr<const Matrix> array = nullptr;
 };
 
 class Engine {

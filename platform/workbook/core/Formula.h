@@ -12,12 +12,8 @@ namespace wb {
 class Sheet;
 struct Cell;
 
-enum class Fn : quint16 {
-    Unknown,
-    Sum, If, Pmt, Ipmt, Ppmt, Fv, Pv, Min, Max, Average, Count, CountA, Round, RoundUp, RoundDown,
-    Abs, Int, Mod, Sqrt, Power, And, Or, Not, True, False, IfError, IsError, IsNumber, IsText,
-    IsBlank, Concatenate, Len, Pi, Na,
-};
+// Func tokens name their function by its id in the function table (Functions.h).
+constexpr quint16 kUnknownFunction = 0xFFFF;
 
 enum class Op : quint8 {
     Number, String, Bool, Error, Missing, Ref, Range,
@@ -28,7 +24,7 @@ enum class Op : quint8 {
 struct Token {
     Op op = Op::Number;
     quint8 argc = 0;    // Func
-    Fn fn = Fn::Unknown;
+    quint16 fn = kUnknownFunction;
     int sheetName = -1; // Ref/Range: index into Formula::strings, -1 for the formula's own sheet
     int row = 0, col = 0, row2 = 0, col2 = 0; // Ref/Range, 1-based
     double num = 0;     // Number, Bool (0/1); String: index into strings; Error: ErrorKind
@@ -49,8 +45,5 @@ struct Formula {
 // Parses `text` (with or without '=') into `out.code`. A formula that does not parse compiles
 // to the single error #NAME?. Never recurses: nesting depth costs heap, not stack.
 void compileFormula(const QString &text, Formula &out);
-
-// Name of a function as the parser knows it (upper case), Unknown when not known.
-Fn functionFromName(QStringView name);
 
 } // namespace wb

@@ -5,35 +5,19 @@
 // As in common spreadsheets, -2^2 is 4 and 2^3^2 is 64.
 #include "Formula.h"
 #include "FormulaLexer.h"
-
-#include <cstring>
+#include "Functions.h"
 
 
 namespace wb {
 
 namespace {
 
-struct FnInfo {
-    const char *name;
-    Fn fn;
-};
-const FnInfo kFunctions[] = {
-    {"SUM", Fn::Sum}, {"IF", Fn::If}, {"PMT", Fn::Pmt}, {"IPMT", Fn::Ipmt}, {"PPMT", Fn::Ppmt},
-    {"FV", Fn::Fv}, {"PV", Fn::Pv}, {"MIN", Fn::Min}, {"MAX", Fn::Max}, {"AVERAGE", Fn::Average},
-    {"COUNT", Fn::Count}, {"COUNTA", Fn::CountA}, {"ROUND", Fn::Round}, {"ROUNDUP", Fn::RoundUp},
-    {"ROUNDDOWN", Fn::RoundDown}, {"ABS", Fn::Abs}, {"INT", Fn::Int}, {"MOD", Fn::Mod},
-    {"SQRT", Fn::Sqrt}, {"POWER", Fn::Power}, {"AND", Fn::And}, {"OR", Fn::Or}, {"NOT", Fn::Not},
-    {"TRUE", Fn::True}, {"FALSE", Fn::False}, {"IFERROR", Fn::IfError}, {"ISERROR", Fn::IsError},
-    {"ISNUMBER", Fn::IsNumber}, {"ISTEXT", Fn::IsText}, {"ISBLANK", Fn::IsBlank},
-    {"CONCATENATE", Fn::Concatenate}, {"LEN", Fn::Len}, {"PI", Fn::Pi}, {"NA", Fn::Na},
-};
-
 enum class StackKind : quint8 { Operator, Paren, Function };
 
 struct StackEntry {
     StackKind kind;
     Op op = Op::Add;    // Operator
-    Fn fn = Fn::Unknown; // Function
+    quint16 fn = kUnknownFunction; // Function
     int argc = 0;        // Function: arguments completed so far
 };
 
@@ -98,7 +82,7 @@ public:
                     break;
                 case LexToken::LParen: m_ops.push_back({StackKind::Paren}); break;
                 case LexToken::Func: {
-                    const Fn fn = functionFromName(t.name);
+                    const quint16 fn = functionId(t.name);
                     m_ops.push_back({StackKind::Function, Op::Func, fn, 0});
                     m_justOpened = true;
                     continue; // keep m_justOpened for the next token
@@ -262,28 +246,6 @@ private:
 };
 
 } // namespace
-
-Fn functionFromName(QStringView name)
-{
-    // Upper-case ASCII copy, then plain comparisons: this runs for every function of every
-    // formula a workbook loads.
-    char buf[16];
-    if (name.size() >= qsizetype(sizeof buf))
-        return Fn::Unknown;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        char16_t u = name[i].unicode();
-        if (u >= 'a' && u <= 'z')
-            u = char16_t(u - 'a' + 'A');
-        if (u > 127)
-            return Fn::Unknown;
-        buf[i] = char(u);
-    }
-    buf[name.size()] = 0;
-    for (const FnInfo &i : kFunctions)
-        if (std::strcmp(i.name, buf) == 0)
-            return i.fn;
-    return Fn::Unknown;
-}
 
 void compileFormula(const QString &text, Formula &out)
 {

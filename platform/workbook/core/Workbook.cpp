@@ -352,6 +352,7 @@ void Workbook::clear()
 {
     m_engine->unbindAll();
     m_sheets.clear();
+    m_date1904 = false;
     m_engine->structureChanged();
 }
 

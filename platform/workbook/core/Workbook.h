@@ -14,9 +14,8 @@
 //
 // Formulas: A1 references with '$' parts, ranges, Sheet2!B4 and 'Quoted name'!B4; numbers,
 // "texts", TRUE/FALSE and error literals; operators, tightest first: prefix - +, postfix %, ^,
-// * /, + -, &, comparisons (= <> < <= > >=); so -2^2 is 4 and 2^3^2 is 64. Functions: SUM IF PMT
-// IPMT PPMT FV PV MIN MAX AVERAGE COUNT COUNTA ROUND ROUNDUP ROUNDDOWN ABS INT MOD SQRT POWER AND
-// OR NOT TRUE FALSE IFERROR ISERROR ISNUMBER ISTEXT ISBLANK CONCATENATE LEN PI NA. An unknown
+// * /, + -, &, comparisons (= <> < <= > >=); so -2^2 is 4 and 2^3^2 is 64. Functions: those of
+// the function table (core/Functions.h), such as SUM IF PMT ROUND IFERROR. An unknown
 // function or name gives #NAME?, as does a formula that does not parse; a wrong argument count
 // gives #VALUE!; a sheet name not in the workbook gives #REF!.
 #include "CellAddress.h"
@@ -174,6 +173,11 @@ public:
     // Formula cells evaluated by the last recalc() or recalculateAll().
     long long lastEvaluationCount() const;
 
+    // Date system: serial numbers count days from 1899-12-30, or from 1904-01-01 when set (as
+    // files from some programs have it). Read by every date function and date format.
+    bool date1904() const { return m_date1904; }
+    void setDate1904(bool on) { m_date1904 = on; }
+
     // Every style in use is kept once; cells refer to it by id (0 is the default style).
     const CellStyle &styleById(quint32 id) const;
     quint32 styleId(const CellStyle &s);
@@ -186,6 +190,7 @@ private:
     std::vector<CellStyle> m_styles;
     struct StyleIndex;
     std::unique_ptr<StyleIndex> m_styleIndex;
+    bool m_date1904 = false;
 };
 
 // Formula text `formula` ("=..." or without '=') with its relative references moved by
