@@ -515,7 +515,8 @@ TEST_F(TableDialog, TypedSizesAndTheSizesTheControlRefuses)
         {"-1", "2", 0, 0},
         {"abc", "2", 0, 0},
         {"2", "65", 0, 0},          // more columns than a table can have
-        {"100000", "2", 0, 0},      // more cells than a document can store
+        {"100000", "2", 0, 0},      // more rows than a table can have
+        {"5000", "30", 0, 0},       // more cells than a document can store
         {"1e12", "1e12", 0, 0},
     };
     for (const auto &c : cases) {
