@@ -13,7 +13,9 @@ namespace app {
 
 void registerCommands()
 {
-    compile::registerCommands();
+    workspace::setCommand(QStringLiteral("imp_fin"), [] { compile::imp_fin_Click(); });
+    workspace::setCommand(QStringLiteral("pagt"), [] { compile::pagt_Click(); });
+    workspace::setCommand(QStringLiteral("imp_pl"), [] { compile::imp_pl_Click(); });
     workspace::registerHelpCommand();
     workspace::registerAboutCommand();
 }
@@ -40,8 +42,7 @@ Program::~Program()
         workspace::sharedState().Spread = nullptr;
     m_spread.reset();
     delete workspace::helpWindow();
-    compile::unregisterCommands();
-    for (const char *name : {"Help", "About"})
+    for (const char *name : {"imp_fin", "pagt", "imp_pl", "Help", "About"})
         workspace::setCommand(QLatin1String(name), {});
     editor::setCommandLineArguments(nullptr);
 }

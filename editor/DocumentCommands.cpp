@@ -33,7 +33,7 @@ public:
 
 } // namespace
 
-bool OpenDocument(QString &path)
+void OpenDocument(QString &path)
 {
     if (path.isEmpty()) {
         ui::CommonDialog &dialog = frame().CmDialog1();
@@ -46,22 +46,22 @@ bool OpenDocument(QString &path)
         dialog.Flags = 6148;
         dialog.CancelError = true;
         if (!dialog.ShowOpen())
-            return false;
+            return;
         path = dialog.Filename;
     }
     path = removeEnclosingQuotes(path);
-    return openDocumentPath(path);
+    openDocumentPath(path);
 }
 
-bool OpenDocument(const QString &path)
+void OpenDocument(const QString &path)
 {
     QString copy = path;
-    return OpenDocument(copy);
+    OpenDocument(copy);
 }
 
-bool openDocumentPath(const QString &path)
+void openDocumentPath(const QString &path)
 {
-    return LoadDocumentWindow(path, openFormatFor(path));
+    LoadDocumentWindow(path, openFormatFor(path));
 }
 
 void SetImageViewPath(const QString &path, TextControl &control)
@@ -71,13 +71,13 @@ void SetImageViewPath(const QString &path, TextControl &control)
         ui::dialogs().msgBox(msg::InvalidImagePath + refused, ui::vbExclamation, msg::ImagePathTitle);
 }
 
-bool LoadDocumentWindow(const QString &path, int format)
+void LoadDocumentWindow(const QString &path, int format)
 {
     Zoder &z = frame();
     ui::BusyPointer busy;
     const std::int16_t slot = FindFreeDocumentIndex();
     if (slot == 0)
-        return false;
+        return;
     auto *window = new frmMDIChild(&z);
     window->setTag(QString::number(slot));
     DocumentWindows()[slot] = window;
@@ -97,11 +97,10 @@ bool LoadDocumentWindow(const QString &path, int format)
         DocumentStates()[slot].Deleted = true;
         DocumentWindows()[slot] = nullptr;
         window->closeWithoutQuestion();
-        return false;
+        return;
     }
     window->setDocumentFile(path);
     z.showDocumentWindow(window);
-    return true;
 }
 
 QString AskSaveFileName()

@@ -1,7 +1,6 @@
 #include "ScratchFile.h"
 
 #include "platform/ui/Runtime.h"
-#include "platform/ui/Settings.h"
 
 #include <QDir>
 
@@ -15,7 +14,7 @@ ScratchFile::~ScratchFile()
         m_file.cancelWriting();
 }
 
-QString ScratchFile::path() { return ui::programFile(settings::kScratchHtml); }
+QString ScratchFile::path() { return ui::programFile(QStringLiteral("temp.htm")); }
 
 bool ScratchFile::open()
 {

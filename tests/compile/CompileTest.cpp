@@ -2,7 +2,6 @@
 // template with a distinct answer stored in every record of each list.
 #include "compile/Compile.h"
 
-#include "EditorWindows.h"
 #include "ShippedFiles.h"
 #include "TextFormats.h"
 #include "editor/DocumentCommands.h"
@@ -95,7 +94,14 @@ public:
         fillAnswers(m_plan);
     }
 
-    static void closeEditor() { testsupport::closeEditor(); }
+    static void closeEditor()
+    {
+        for (const QPointer<editor::frmMDIChild> &w : editor::DocumentWindows())
+            if (w)
+                w->closeWithoutQuestion();
+        if (auto *frame = editor::Zoder::existing())
+            frame->closeFrame();
+    }
 
     // Every record of every list gets its own answer, through the data control.
     // padTo: each answer lengthened to about that many characters (0 keeps "M1-A1" alone).
@@ -294,8 +300,7 @@ TEST_F(CompileTest, MissingInputsStopBeforeWriting)
 }
 
 // The window closed during a yield: the compile stops with one message and no crash. The
-// "&Print" commands are disabled while it runs and enabled again afterwards, and menu items
-// that follow them in the command table show it.
+// print items of the main window are disabled while it runs and enabled again afterwards.
 TEST_F(CompileTest, ClosedWindowStopsTheCompileAndPrintItemsComeBack)
 {
     QMainWindow main;
@@ -303,7 +308,7 @@ TEST_F(CompileTest, ClosedWindowStopsTheCompileAndPrintItemsComeBack)
     QList<QAction *> items;
     for (const char *name : {"imp_fin", "pagt", "imp_pl"}) {
         QAction *a = print->addAction(QLatin1String(name));
-        workspace::followCommandEnabled(QLatin1String(name), a, [a](bool on) { a->setEnabled(on); });
+        a->setObjectName(QLatin1String(name));
         items << a;
     }
     main.show();
@@ -311,8 +316,6 @@ TEST_F(CompileTest, ClosedWindowStopsTheCompileAndPrintItemsComeBack)
     QPointer<editor::frmMDIChild> target = editor::ActiveForm();
     QTimer::singleShot(0, [&] {
         disabledDuring = !items[0]->isEnabled() && !items[1]->isEnabled() && !items[2]->isEnabled();
-        for (const char *name : {"imp_fin", "pagt", "imp_pl"})
-            disabledDuring = disabledDuring && !workspace::commandEnabled(QLatin1String(name));
         if (target)
             target->closeWithoutQuestion();
     });
@@ -321,8 +324,6 @@ TEST_F(CompileTest, ClosedWindowStopsTheCompileAndPrintItemsComeBack)
     EXPECT_TRUE(disabledDuring);
     for (QAction *a : items)
         EXPECT_TRUE(a->isEnabled());
-    for (const char *name : {"imp_fin", "pagt", "imp_pl"})
-        EXPECT_TRUE(workspace::commandEnabled(QLatin1String(name))) << name;
     ASSERT_EQ(m_dialogs.asked().size(), 1u);
     EXPECT_TRUE(m_dialogs.last().text.contains(QStringLiteral("closed"))) << m_dialogs.last().text.toStdString();
 }

@@ -3,7 +3,6 @@
 #include "TemplateBook.h"
 
 #include "core/CellAddress.h"
-#include "workspace/FinanceSheets.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -14,7 +13,10 @@ using templates::TemplateBook;
 
 namespace {
 
-using namespace workspace; // the sheet numbers
+// Sheet numbers as the program selects them.
+enum : int {
+    BreakEven = 1, Ratios, Balance, Depreciation, Income, Loans, Advertising, Funds, Budget, Hypotheses
+};
 
 QString col(int c) { return wb::columnName(c); }
 

@@ -1,7 +1,6 @@
 #include "core/DocumentOps.h"
 
 #include "TextFormats.h"
-#include "core/NativeData.h"
 
 #include <QCryptographicHash>
 #include <QFontMetricsF>
@@ -457,8 +456,7 @@ void finishTableSpot(QTextDocument *doc, const TableSpot &spot, int after)
 
 QTextTable *insertTable(QTextCursor &cursor, int rows, int columns, int id)
 {
-    // What native data cannot hold is refused here, so that a save always reads back.
-    if (rows <= 0 || columns <= 0 || rows > 10000 || columns > 64 || qint64(rows) * columns > qint64(MaxTableCells))
+    if (rows <= 0 || columns <= 0 || rows > 10000 || columns > 64)
         return nullptr;
     QTextTableFormat f;
     f.setProperty(textfmt::TableId, id);

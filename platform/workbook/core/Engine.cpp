@@ -8,6 +8,7 @@
 // that order. When that stalls, the cells on a cycle get #REF! and the ones they feed are then
 // evaluated in order as well. Nothing recurses, whatever the length of a chain.
 #include "Engine.h"
+#include "functions/FamilySupport.h"
 
 #include <algorithm>
 
@@ -272,6 +273,7 @@ void Engine::recalculateAll()
 
 void Engine::calculate(std::vector<Cell *> &dirty)
 {
+    newCalculationRound();
     // Every listener of a dirty cell is dirty, so the in-degrees count edges among them only.
     for (Cell *c : dirty)
         c->indegree = 0;

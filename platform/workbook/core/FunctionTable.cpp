@@ -14,6 +14,8 @@ using Family = std::span<const FunctionDef> (*)();
 const Family kFamilies[] = {
     financialFunctions, informationFunctions, logicalFunctions,
     mathFunctions,      statisticalFunctions, textFunctions,
+    investmentFunctions, lookupFunctions, conditionalFunctions, mathStatFunctions,
+    stringFunctions,     dateFunctions,   logicInfoFunctions,
 };
 
 struct Table {

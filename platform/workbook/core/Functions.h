@@ -63,6 +63,13 @@ std::span<const FunctionDef> logicalFunctions();
 std::span<const FunctionDef> mathFunctions();
 std::span<const FunctionDef> statisticalFunctions();
 std::span<const FunctionDef> textFunctions();
+std::span<const FunctionDef> investmentFunctions();
+std::span<const FunctionDef> lookupFunctions();
+std::span<const FunctionDef> conditionalFunctions();
+std::span<const FunctionDef> mathStatFunctions();
+std::span<const FunctionDef> stringFunctions();
+std::span<const FunctionDef> dateFunctions();
+std::span<const FunctionDef> logicInfoFunctions();
 
 // The function's id in the table (case-insensitive; an "_xlfn."/"_xlws." prefix is ignored),
 // kUnknownFunction when there is none.
