@@ -13,9 +13,7 @@ namespace app {
 
 void registerCommands()
 {
-    workspace::setCommand(QStringLiteral("imp_fin"), [] { compile::imp_fin_Click(); });
-    workspace::setCommand(QStringLiteral("pagt"), [] { compile::pagt_Click(); });
-    workspace::setCommand(QStringLiteral("imp_pl"), [] { compile::imp_pl_Click(); });
+    compile::registerCommands();
     workspace::registerHelpCommand();
     workspace::registerAboutCommand();
 }
@@ -42,7 +40,8 @@ Program::~Program()
         workspace::sharedState().Spread = nullptr;
     m_spread.reset();
     delete workspace::helpWindow();
-    for (const char *name : {"imp_fin", "pagt", "imp_pl", "Help", "About"})
+    compile::unregisterCommands();
+    for (const char *name : {"Help", "About"})
         workspace::setCommand(QLatin1String(name), {});
     editor::setCommandLineArguments(nullptr);
 }

@@ -5,6 +5,7 @@
 #include "editor/frmMDIChild.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Runtime.h"
+#include "platform/ui/Settings.h"
 #include "TextFormats.h"
 #include "view/TextControl.h"
 #include "view/WorkbookControl.h"
@@ -23,6 +24,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -33,6 +35,10 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kPageBreak = QString(QChar(12));
 const QString kTitle = QStringLiteral("Compilation");
+// The control names of the "&Print" menu's items.
+const QString kPrintCommands[] = {QStringLiteral("imp_fin"), QStringLiteral("pagt"), QStringLiteral("imp_pl")};
+
+QString contentsTemplatePath() { return ui::programFile(settings::kContentsTemplate); }
 
 // Lists read by the chapters built so far and how many records each needs.
 struct ListNeed {
@@ -64,45 +70,41 @@ std::vector<int> newFields(const std::set<int> &before, const QTextDocument *doc
     return added;
 }
 
-// The "&Print" items of the main window stay disabled while a compile runs, whatever way it
-// ends, so that no second compile or title page starts inside one of its yields.
+// The "&Print" commands stay disabled while a compile runs, whatever way it ends, so that no
+// second compile or title page starts inside one of its yields.
 class PrintItemsGuard {
 public:
     PrintItemsGuard()
     {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            for (const char *name : {"imp_fin", "pagt", "imp_pl"})
-                for (QAction *a : top->findChildren<QAction *>(QLatin1String(name))) {
-                    // Menus are windows of their own: the same item can be found twice.
-                    if (std::any_of(m_items.begin(), m_items.end(), [a](const auto &i) { return i.first == a; }))
-                        continue;
-                    m_items.push_back({a, a->isEnabled()});
-                    a->setEnabled(false);
-                }
+        for (const QString &name : kPrintCommands) {
+            m_was.push_back(workspace::commandEnabled(name));
+            workspace::setCommandEnabled(name, false);
+        }
     }
     ~PrintItemsGuard()
     {
-        for (const auto &[action, enabled] : m_items)
-            if (action)
-                action->setEnabled(enabled);
+        for (size_t i = 0; i < std::size(kPrintCommands); ++i)
+            workspace::setCommandEnabled(kPrintCommands[i], m_was[i]);
     }
     PrintItemsGuard(const PrintItemsGuard &) = delete;
     PrintItemsGuard &operator=(const PrintItemsGuard &) = delete;
 
 private:
-    std::vector<std::pair<QPointer<QAction>, bool>> m_items;
+    std::vector<bool> m_was;
 };
 
 class Compiler {
 public:
-    Compiler(TextControl &text, editor::frmMDIChild *window) : m_text(&text), m_window(window) {}
+    explicit Compiler(const Context &c)
+        : m_text(&c.text), m_window(c.window), m_spread(c.spread), m_answers(c.answers), m_failure(c.failure),
+          m_writers{[this]() -> TextControl * { return target(); }, &c.spread, &c.failure}
+    {
+    }
 
     bool run(const QString &planPath)
     {
         if (!check(planPath))
             return false;
-        // Every writer of this compile writes into this compile's document.
-        writers::ScopedDocument scope([this]() -> TextControl * { return m_text.data(); });
         setUp(planPath);
         chapter1();
         placeholderChapter(2);
@@ -127,35 +129,29 @@ public:
         placeholderChapter(7);
         chapter8();
         finish();
-        if (!m_ok && m_window) {
+        if (!ok() && m_window) {
             // Save must ask for a name rather than replace an earlier good plan file.
             m_window->setCaption(QStringLiteral("Untitled:") + m_window->Tag());
         }
-        return m_ok;
+        return ok();
     }
-
-    QString error() const { return m_error; }
 
 private:
-    bool fail(const QString &message)
-    {
-        if (m_ok) {
-            m_ok = false;
-            m_error = message;
-        }
-        return false;
-    }
+    bool ok() const { return m_failure.ok(); }
+    bool fail(const QString &message) { return m_failure.fail(message); }
+
+    // The compile's document while it is there; the writers' target.
+    TextControl *target() const { return !m_text || (m_hadWindow && !m_window) ? nullptr : m_text.data(); }
 
     // The compile's document; null (and a failure) once its window was closed.
     TextControl *doc()
     {
-        if (!m_ok)
+        if (!ok())
             return nullptr;
-        if (!m_text || (m_hadWindow && !m_window)) {
+        TextControl *t = target();
+        if (!t)
             fail(QStringLiteral("The document window receiving the business plan was closed: the compile stopped."));
-            return nullptr;
-        }
-        return m_text.data();
+        return t;
     }
 
     void sel(const QString &text)
@@ -166,31 +162,23 @@ private:
 
     void yield()
     {
-        if (m_ok)
+        if (ok())
             ui::yieldToEvents();
     }
 
     void heading(const QString &text)
     {
-        if (!doc())
-            return;
-        if (!writers::tit(text))
-            fail(writers::lastError());
+        if (doc())
+            writers::tit(m_writers, text);
     }
 
-    db::DataControl &data() { return workspace::sharedState().Data2; }
-    db::BoundLabel &label() { return workspace::sharedState().Label3; }
-
-    QString answer()
-    {
-        label().reload();
-        return label().Caption();
-    }
+    db::DataControl &data() { return m_answers.data(); }
+    QString answer() { return m_answers.answer(); }
 
     void moveNext()
     {
-        if (m_ok && !data().Recordset().MoveNext())
-            fail(QStringLiteral("The plan database could not move to its next question: ") + data().LastError());
+        if (ok() && !m_answers.moveNext())
+            fail(QStringLiteral("The plan database could not move to its next question: ") + m_answers.lastError());
     }
 
     // Before anything is written: the plan database holds every list the compile reads, with
@@ -199,9 +187,9 @@ private:
     {
         if (planPath.isEmpty())
             return fail(QStringLiteral("No business plan is open."));
-        if (!QFile::exists(ui::programFile(QStringLiteral("tdm.rtf"))))
+        if (!QFile::exists(contentsTemplatePath()))
             return fail(QStringLiteral("The table of contents template is missing: ")
-                        + QDir::toNativeSeparators(ui::programFile(QStringLiteral("tdm.rtf"))));
+                        + QDir::toNativeSeparators(contentsTemplatePath()));
         db::DataControl &d = data();
         d.setDatabaseName(planPath);
         for (const ListNeed &list : kLists) {
@@ -228,28 +216,22 @@ private:
 
     void setUp(const QString &planPath)
     {
-        db::DataControl &d = data();
-        d.setDatabaseName(planPath);
-        d.setRecordSource(QStringLiteral("Menu1"));
-        if (!d.Refresh()) {
-            fail(QStringLiteral("The plan database cannot be read: ") + d.LastError());
+        if (!m_answers.open(planPath, QStringLiteral("Menu1"))) {
+            fail(QStringLiteral("The plan database cannot be read: ") + m_answers.lastError());
             return;
         }
-        d.Recordset().MoveFirst();
-
         if (m_window)
             m_window->setCaption(workspace::planStem(planPath) + QStringLiteral(".txm"));
-        if (doc() && !writers::t1c(QStringLiteral("Table of content")))
-            fail(writers::lastError());
+        if (doc())
+            writers::t1c(m_writers, QStringLiteral("Table of content"));
         sel(kCrLf);
         sel(kCrLf);
         // The template brings the eight contents fields.
         if (TextControl *t = doc()) {
             const std::set<int> before = fieldNumbers(t->document());
-            if (!t->RTFImport(ui::programFile(QStringLiteral("tdm.rtf")))) {
+            if (!t->RTFImport(contentsTemplatePath())) {
                 fail(QStringLiteral("The table of contents template cannot be read: ")
-                     + QDir::toNativeSeparators(ui::programFile(QStringLiteral("tdm.rtf"))) + QStringLiteral("\r\n")
-                     + t->lastError());
+                     + QDir::toNativeSeparators(contentsTemplatePath()) + QStringLiteral("\r\n") + t->lastError());
                 return;
             }
             const std::vector<int> added = newFields(before, t->document());
@@ -278,26 +260,17 @@ private:
         m_chapters[chapter - 1] = added.front();
     }
 
-    // The reader on a question list, on its first record, the label showing its answers.
+    // The reader on a question list, on its first record, reading its answers.
     void switchReader(const QString &list)
     {
-        if (!m_ok)
-            return;
-        db::DataControl &d = data();
-        d.setRecordSource(list);
-        label().setDataField(QString());
-        if (!d.Refresh()) {
-            fail(QStringLiteral("The plan database cannot be read: ") + d.LastError());
-            return;
-        }
-        d.Recordset().MoveFirst();
-        label().setDataField(QStringLiteral("reponse"));
+        if (ok() && !m_answers.switchTo(list))
+            fail(QStringLiteral("The plan database cannot be read: ") + m_answers.lastError());
     }
 
     void chapter1()
     {
         chapterHeader(1);
-        label().setDataField(QStringLiteral("reponse"));
+        m_answers.bind(QStringLiteral("reponse"));
         heading(QStringLiteral("1.1.1 Summary description"));
         if (TextControl *t = doc()) {
             if (!t->TableInsert(3, 2, -1, 10)) {
@@ -359,7 +332,7 @@ private:
             sel(kPageBreak);
         chapterHeader(chapter);
         if (chapter == 2)
-            label().setDataField(QString());
+            m_answers.bind(QString());
         sel(kPageBreak);
         yield();
     }
@@ -367,13 +340,12 @@ private:
     void chapter8()
     {
         chapterHeader(8);
-        if (!m_ok)
+        if (!ok())
             return;
-        db::DataControl &d = data();
-        d.setRecordSource(QStringLiteral("menu5")); // the list chapter 6 opened: no refresh
-        d.Recordset().MoveFirst();
-        label().setDataField(QStringLiteral("Reponse"));
-        d.Recordset().MoveLast();
+        data().setRecordSource(QStringLiteral("menu5")); // the list chapter 6 opened: no refresh
+        m_answers.moveFirst();
+        m_answers.bind(QStringLiteral("Reponse"));
+        m_answers.moveLast();
         sel(answer() + kCrLf);
     }
 
@@ -403,9 +375,11 @@ private:
 
     QPointer<TextControl> m_text;
     QPointer<editor::frmMDIChild> m_window;
+    wb::WorkbookControl &m_spread;
+    AnswerSource &m_answers;
+    writers::FirstFailure &m_failure;
+    const writers::Context m_writers;
     bool m_hadWindow = false;
-    bool m_ok = true;
-    QString m_error;
     int m_contents[8] = {};
     int m_chapters[8] = {};
 };
@@ -460,12 +434,23 @@ bool tabledesmatieres(TextControl &text, const int contentsFields[8], const int 
     return true;
 }
 
+bool compilePlan(const QString &planPath, const Context &context)
+{
+    Compiler compiler(context);
+    return compiler.run(planPath);
+}
+
 bool compilePlan(const QString &planPath, TextControl &text, editor::frmMDIChild *window, QString *error)
 {
-    Compiler compiler(text, window);
-    const bool ok = compiler.run(planPath);
+    workspace::SharedState &shared = workspace::sharedState();
+    std::optional<wb::WorkbookControl> own; // only where nobody set the shared reader
+    if (!shared.Spread)
+        own.emplace();
+    AnswerSource answers(shared.Data2, &shared.Label3);
+    writers::FirstFailure failure;
+    const bool ok = compilePlan(planPath, {text, window, shared.Spread ? *shared.Spread : *own, answers, failure});
     if (!ok && error)
-        *error = compiler.error();
+        *error = failure.message();
     return ok;
 }
 
@@ -493,22 +478,25 @@ void imp_pl_Click() { editor::Zoder::Show(); }
 
 void registerCommands()
 {
-    workspace::setCommand(QStringLiteral("imp_fin"), [] { imp_fin_Click(); });
-    workspace::setCommand(QStringLiteral("pagt"), [] { pagt_Click(); });
-    workspace::setCommand(QStringLiteral("imp_pl"), [] { imp_pl_Click(); });
+    workspace::setCommand(kPrintCommands[0], [] { imp_fin_Click(); });
+    workspace::setCommand(kPrintCommands[1], [] { pagt_Click(); });
+    workspace::setCommand(kPrintCommands[2], [] { imp_pl_Click(); });
+}
+
+void unregisterCommands()
+{
+    for (const QString &name : kPrintCommands)
+        workspace::setCommand(name, {});
 }
 
 bool pagt_Click()
 {
     editor::Zoder::Show();
-    const QString path = ui::programFile(QStringLiteral("paget.txm"));
-    QPointer<editor::frmMDIChild> before = editor::ActiveForm();
-    const int windowsBefore = editor::Zoder::existing() ? int(editor::Zoder::existing()->findChildren<editor::frmMDIChild *>().size()) : 0;
-    editor::OpenDocument(path);
-    editor::frmMDIChild *window = editor::ActiveForm();
-    const int windowsAfter = editor::Zoder::existing() ? int(editor::Zoder::existing()->findChildren<editor::frmMDIChild *>().size()) : 0;
     // The editor has said why the template did not open: fill no other window.
-    if (!window || windowsAfter <= windowsBefore || window == before)
+    if (!editor::OpenDocument(ui::programFile(settings::kTitlePageTemplate)))
+        return false;
+    editor::frmMDIChild *window = editor::ActiveForm();
+    if (!window)
         return false;
     TextControl *text = window->TextControl1();
     workspace::SharedState &shared = workspace::sharedState();
@@ -518,15 +506,12 @@ bool pagt_Click()
     text->setFieldText(QDateTime::currentDateTime());
     text->setFieldCurrent(2);
     QStringList missing; // what could not be read, for one message at the end
-    db::DataControl &d = shared.Data2;
-    d.setDatabaseName(plan);
-    d.setRecordSource(QStringLiteral("Menu1"));
-    const bool opened = d.Refresh();
+    AnswerSource answers(shared.Data2, &shared.Label3);
+    const bool opened = answers.open(plan, QStringLiteral("Menu1"));
     if (!opened)
         missing << QDir::toNativeSeparators(plan);
-    shared.Label3.setDataField(QStringLiteral("reponse"));
-    shared.Label3.reload();
-    text->setFieldText(opened ? shared.Label3.Caption() : QString());
+    answers.bind(QStringLiteral("reponse"));
+    text->setFieldText(opened ? answers.answer() : QString());
     wb::WorkbookControl own;
     wb::WorkbookControl *spread = shared.Spread ? shared.Spread : &own;
     const QString promoter = workspace::promoterWorkbookPath(plan);

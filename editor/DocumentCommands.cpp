@@ -33,7 +33,7 @@ public:
 
 } // namespace
 
-void OpenDocument(QString &path)
+bool OpenDocument(QString &path)
 {
     if (path.isEmpty()) {
         ui::CommonDialog &dialog = frame().CmDialog1();
@@ -46,22 +46,22 @@ void OpenDocument(QString &path)
         dialog.Flags = 6148;
         dialog.CancelError = true;
         if (!dialog.ShowOpen())
-            return;
+            return false;
         path = dialog.Filename;
     }
     path = removeEnclosingQuotes(path);
-    openDocumentPath(path);
+    return openDocumentPath(path);
 }
 
-void OpenDocument(const QString &path)
+bool OpenDocument(const QString &path)
 {
     QString copy = path;
-    OpenDocument(copy);
+    return OpenDocument(copy);
 }
 
-void openDocumentPath(const QString &path)
+bool openDocumentPath(const QString &path)
 {
-    LoadDocumentWindow(path, openFormatFor(path));
+    return LoadDocumentWindow(path, openFormatFor(path));
 }
 
 void SetImageViewPath(const QString &path, TextControl &control)
@@ -71,13 +71,13 @@ void SetImageViewPath(const QString &path, TextControl &control)
         ui::dialogs().msgBox(msg::InvalidImagePath + refused, ui::vbExclamation, msg::ImagePathTitle);
 }
 
-void LoadDocumentWindow(const QString &path, int format)
+bool LoadDocumentWindow(const QString &path, int format)
 {
     Zoder &z = frame();
     ui::BusyPointer busy;
     const std::int16_t slot = FindFreeDocumentIndex();
     if (slot == 0)
-        return;
+        return false;
     auto *window = new frmMDIChild(&z);
     window->setTag(QString::number(slot));
     DocumentWindows()[slot] = window;
@@ -97,10 +97,11 @@ void LoadDocumentWindow(const QString &path, int format)
         DocumentStates()[slot].Deleted = true;
         DocumentWindows()[slot] = nullptr;
         window->closeWithoutQuestion();
-        return;
+        return false;
     }
     window->setDocumentFile(path);
     z.showDocumentWindow(window);
+    return true;
 }
 
 QString AskSaveFileName()

@@ -9,13 +9,13 @@ namespace editor {
 class frmMDIChild;
 
 // Empty path: the open dialog asks. A path both beginning and ending with a double quote loses
-// those two quotes. Opens the file in a new document window.
-void OpenDocument(QString &path);
-void OpenDocument(const QString &path);
+// those two quotes. Opens the file in a new document window; true when it opened one.
+bool OpenDocument(QString &path);
+bool OpenDocument(const QString &path);
 // Opens path as it is (no quote handling) in the format of the open table.
-void openDocumentPath(const QString &path);
-// A new window holding the file, or the failure's message and no window.
-void LoadDocumentWindow(const QString &path, int format);
+bool openDocumentPath(const QString &path);
+// A new window holding the file (true), or the failure's message and no window.
+bool LoadDocumentWindow(const QString &path, int format);
 
 void SaveDocument();
 void SaveDocumentAs();

@@ -83,7 +83,7 @@ Zoder::Zoder()
     setWindowTitle(FrameCaption);
 
     auto *central = new QWidget(this);
-    auto *layout = new QVBoxLayout(central);
+    auto *layout = m_bars = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
@@ -171,6 +171,14 @@ void Zoder::showMenusOf(QMdiSubWindow *window)
     } else {
         bar->addAction(m_fileMenu->menuAction());
     }
+}
+
+void Zoder::putToolbarFirst()
+{
+    if (m_bars->indexOf(m_toolbar) == 0)
+        return;
+    m_bars->removeWidget(m_toolbar);
+    m_bars->insertWidget(0, m_toolbar);
 }
 
 PictureButton *Zoder::button(const QString &name) const

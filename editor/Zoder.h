@@ -10,6 +10,7 @@ class QComboBox;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QVBoxLayout;
 class ButtonBar;
 class StatusBar;
 
@@ -43,6 +44,9 @@ public:
     PictureButton *button(const QString &name) const;
     ui::CommonDialog &CmDialog1() { return m_dialog; }
 
+    // Docks the tool bar first among the bars at the top, above the paragraph bar.
+    void putToolbarFirst();
+
     // Puts a document window into the frame and makes it the active one.
     void showDocumentWindow(frmMDIChild *window);
     // Asks every changed window its close question, then closes all of them and the frame.
@@ -70,6 +74,7 @@ private:
     bool m_loaded = false;
     bool m_closing = false;
     QWidget *m_toolbar = nullptr;
+    QVBoxLayout *m_bars = nullptr;
     QComboBox *m_zoom = nullptr;
     ButtonBar *m_buttonBar = nullptr;
     StatusBar *m_statusBar = nullptr;

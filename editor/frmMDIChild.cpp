@@ -7,14 +7,22 @@
 #include "ToolbarArt.h"
 #include "Printing.h"
 #include "Zoder.h"
+#include "ActiveDocument.h"
+#include "DialogTextControl.h"
+#include "ObjectCommands.h"
+#include "ViewCommands.h"
 #include "frmPageDlg.h"
+#include "frmTableDlg.h"
 
 #include "platform/ui/Dialogs.h"
+#include "view/ButtonBar.h"
 #include "view/Ruler.h"
+#include "view/StatusBar.h"
 #include "view/TextControl.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QMdiArea>
 #include <QMenu>
 
 namespace editor {
@@ -40,6 +48,8 @@ frmMDIChild::frmMDIChild(Zoder *frame) : m_frame(frame)
     setCaption(QStringLiteral("Untitled"));
     buildMenus();
     connect(m_text, &TextControl::Change, this, &frmMDIChild::TextControl1_Change);
+    connect(m_text, &TextControl::KeyDown, this, &frmMDIChild::TextControl1_KeyDown);
+    connect(m_text, &TextControl::MouseDown, this, &frmMDIChild::TextControl1_MouseDown);
     Form_Load();
 }
 
@@ -73,57 +83,277 @@ QAction *frmMDIChild::action(const QString &name) const
 void frmMDIChild::buildMenus()
 {
     // Menus are owned by the window (not by a widget) so that the frame can show and hide them.
-    auto add = [](QMenu *menu, const char *name, const QString &text, auto slot,
+    auto add = [](QMenu *menu, const QString &name, const QString &text, auto slot,
                   QKeySequence key = {}) {
         QAction *a = new QAction(text, menu);
-        a->setObjectName(QString::fromLatin1(name));
+        a->setObjectName(name);
         if (!key.isEmpty())
             a->setShortcut(key);
         QObject::connect(a, &QAction::triggered, menu, slot);
         menu->addAction(a);
         return a;
     };
+    auto menu = [](const QString &text, const char *name, QMenu *parent = nullptr) {
+        auto *m = new QMenu(text, parent);
+        m->setObjectName(QString::fromLatin1(name));
+        if (parent)
+            parent->addMenu(m);
+        return m;
+    };
+    auto checkable = [](QAction *a, bool on) {
+        a->setCheckable(true);
+        a->setChecked(on);
+        return a;
+    };
+    using S = QString;
 
-    QMenu *file = new QMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    add(file, "mnuFile_New", QStringLiteral("&New"), [] { NewDocument(); }, QKeySequence(Qt::CTRL | Qt::Key_N));
-    add(file, "mnuFile_Open", QStringLiteral("&Open..."), [] { OpenDocument(QString()); },
+    QMenu *file = menu(S("&File"), "mnuFile");
+    add(file, S("mnuFile_New"), S("&New"), [] { NewDocument(); }, QKeySequence(Qt::CTRL | Qt::Key_N));
+    add(file, S("mnuFile_Open"), S("&Open..."), [] { OpenDocument(QString()); },
         QKeySequence(Qt::CTRL | Qt::Key_O));
-    add(file, "mnuFileSave", QStringLiteral("&Save"), [] { SaveDocument(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
-    add(file, "mnuFile_SaveAs", QStringLiteral("Sa&ve As..."), [] { SaveDocumentAs(); });
+    add(file, S("mnuFileSave"), S("&Save"), [] { SaveDocument(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
+    add(file, S("mnuFile_SaveAs"), S("Sa&ve As..."), [] { SaveDocumentAs(); });
     file->addSeparator();
-    add(file, "mnuFile_Print", QStringLiteral("&Print..."), [] { PrintDocument(); },
-        QKeySequence(Qt::CTRL | Qt::Key_P));
-    add(file, "mnuFile_PrintPreview", QStringLiteral("P&rint Preview..."), [] { showPrintPreview(); });
+    add(file, S("mnuFile_Print"), S("&Print..."), [] { PrintDocument(); }, QKeySequence(Qt::CTRL | Qt::Key_P));
+    add(file, S("mnuFile_PrintPreview"), S("P&rint Preview..."), [] { showPrintPreview(); });
     file->addSeparator();
-    add(file, "mnuFile_Exit", QStringLiteral("E&xit"), [] {
+    add(file, S("mnuFile_Exit"), S("E&xit"), [] {
         if (Zoder *frame = Zoder::existing())
             frame->close();
     });
 
-    QMenu *edit = new QMenu(QStringLiteral("&Edit"));
-    edit->setObjectName(QStringLiteral("mnuEdit"));
-    add(edit, "mnuEdit_Cut", QStringLiteral("Cu&t"), [] { EditCut(); });
-    add(edit, "mnuEdit_Copy", QStringLiteral("&Copy"), [] { EditCopy(); });
-    add(edit, "mnuEdit_Paste", QStringLiteral("&Paste"), [] { EditPaste(); });
-    add(edit, "mnuEdit_Delete", QStringLiteral("&Delete"), [] { EditDelete(); });
+    QMenu *edit = menu(S("&Edit"), "mnuEdit");
+    add(edit, S("mnuUndo"), S("&Undo"), [this] { m_text->undoStep(); });
+    add(edit, S("mnuRedo"), S("&Redo"), [this] { m_text->redoStep(); });
     edit->addSeparator();
-    add(edit, "mnuEdit_Search", QStringLiteral("&Search..."), [] { EditFindReplace(1); },
-        QKeySequence(Qt::CTRL | Qt::Key_F));
-    add(edit, "mnuEdit_Replace", QStringLiteral("&Replace..."), [] { EditFindReplace(2); });
+    add(edit, S("mnuEdit_Cut"), S("Cu&t"), [] { EditCut(); });
+    add(edit, S("mnuEdit_Copy"), S("&Copy"), [] { EditCopy(); });
+    add(edit, S("mnuEdit_Paste"), S("&Paste"), [] { EditPaste(); });
+    add(edit, S("mnuEdit_Delete"), S("&Delete"), [] { EditDelete(); });
     edit->addSeparator();
-    add(edit, "mnuEdit_SelectAll", QStringLiteral("Select &All"), [] { EditSelectAll(); },
-        QKeySequence(Qt::CTRL | Qt::Key_A));
+    add(edit, S("mnuEdit_Search"), S("&Search..."), [] { EditFindReplace(1); }, QKeySequence(Qt::CTRL | Qt::Key_F));
+    add(edit, S("mnuEdit_Replace"), S("&Replace..."), [] { EditFindReplace(2); });
+    edit->addSeparator();
+    add(edit, S("mnuEdit_SelectAll"), S("Select &All"), [] { EditSelectAll(); }, QKeySequence(Qt::CTRL | Qt::Key_A));
+    connect(edit, &QMenu::aboutToShow, this, [this] { mnuEdit_Click(); });
 
-    QMenu *insert = new QMenu(QStringLiteral("&Insert"));
-    insert->setObjectName(QStringLiteral("mnuInsert"));
-    add(insert, "mnuInsert_Text", QStringLiteral("&Text..."), [] { InsertTextFile(); });
+    QMenu *view = menu(S("&View"), "mnuView");
+    checkable(add(view, S("mnuView_Toolbar"), S("&Tool Bar"), [this] { ToggleToolBar(this); }), true);
+    checkable(add(view, S("mnuView_ParagraphBar"), S("&Paragraph Bar"), [this] { ToggleParagraphBar(this); }), true);
+    checkable(add(view, S("mnuView_Ruler"), S("&Ruler"), [this] { ToggleRuler(this); }), true);
+    checkable(add(view, S("mnuView_StatusBar"), S("&Status Bar"), [this] { ToggleStatusBar(this); }), true);
+    view->addSeparator();
+    checkable(add(view, S("mnuView_ControlChars"), S("&Control Characters"),
+                  [this] { m_text->setControlCharsShown(!m_text->controlCharsShown()); }),
+              m_text->controlCharsShown());
+    checkable(add(view, S("mnuView_TableGridLines"), S("&Table Grid Lines"),
+                  [this] { m_text->setTableGridLinesShown(!m_text->tableGridLinesShown()); }),
+              m_text->tableGridLinesShown());
+    view->addSeparator();
+    QMenu *zoom = menu(S("&Zoom"), "mnuView_Zoom", view);
+    const char *zooms[] = {"&30%", "&50%", "&75%", "&100%", "&200%"};
+    for (int i = 1; i <= 5; ++i)
+        checkable(add(zoom, S("mnuView_ZoomItem(%1)").arg(i), S(zooms[i - 1]),
+                      [this, i] { mnuView_ZoomItem_Click(i); }),
+                  i == 4);
+    connect(view, &QMenu::aboutToShow, this, [this] { mnuView_Click(); });
 
-    QMenu *format = new QMenu(QStringLiteral("F&ormat"));
-    format->setObjectName(QStringLiteral("mnuFormat"));
-    add(format, "mnuFormat_Document", QStringLiteral("&Document..."), [this] { PageSetup(*m_text); });
+    QMenu *insert = menu(S("&Insert"), "mnuInsert");
+    add(insert, S("mnuInsert_Text"), S("&Text..."), [] { InsertTextFile(); });
+    QMenu *image = menu(S("&Image"), "mnuInsert_Image", insert);
+    add(image, S("mnuInsert_ImageAtCaretPosition"), S("&At caret position..."), [this] { insertImage(false); });
+    add(image, S("mnuInsert_ImageAsFixedObject"), S("As &fixed object..."), [this] { insertImage(true); });
+    QMenu *object = menu(S("&Object"), "mnuInsert_Object", insert);
+    add(object, S("mnuInsert_ObjectAtCaretPosition"), S("&At caret position..."), [this] { insertObject(false); });
+    add(object, S("mnuInsert_ObjectAsFixedObject"), S("As &fixed object..."), [this] { insertObject(true); });
+    add(insert, S("mnuInsert_Table"), S("T&able..."), [] {
+        setDialogTextControl(activeTextControl());
+        showTableDialog();
+    });
+    connect(insert, &QMenu::aboutToShow, this, [this] { mnuInsert_Click(); });
 
-    m_menus = {file, edit, insert, format};
+    QMenu *format = menu(S("F&ormat"), "mnuFormat");
+    add(format, S("mnuFormat_Character"), S("&Character..."), [this] { m_text->FontDialog(); });
+    add(format, S("mnuFormat_TColor"), S("&Text Color..."), [] { ChooseTextColor(1); });
+    add(format, S("mnuFormat_BColor"), S("&Background Color..."), [] { ChooseTextColor(2); });
+    format->addSeparator();
+    add(format, S("mnuFormat_Paragraph"), S("&Paragraph..."), [this] { m_text->ParagraphDialog(); });
+    add(format, S("mnuFormat_Frames"), S("&Paragraph Frames..."), [this] {
+        setDialogTextControl(m_text);
+        if (objectCommands().framesDialog)
+            objectCommands().framesDialog();
+    });
+    add(format, S("mnuFormat_Table"), S("&Table..."), [this] { m_text->TableAttrDialog(); });
+    add(format, S("mnuFormat_Image"), S("&Image..."), [] {
+        setDialogTextControl(activeTextControl());
+        if (objectCommands().imageDialog)
+            objectCommands().imageDialog();
+    });
+    format->addSeparator();
+    add(format, S("mnuFormat_Document"), S("&Document..."), [this] { PageSetup(*m_text); });
+    connect(format, &QMenu::aboutToShow, this, [this] { mnuFormat_Click(); });
+
+    QMenu *window = menu(S("&Window"), "mnuWindow");
+    add(window, S("mnuWindow_Cascade"), S("&Cascade"), [this] { arrange(0); });
+    add(window, S("mnuWindow_TileHorizontal"), S("Tile &Horizontal"), [this] { arrange(1); });
+    add(window, S("mnuWindow_TileVertical"), S("Tile &Vertical"), [this] { arrange(2); });
+    add(window, S("mnuWindow_ArrangeIcons"), S("&Arrange Icons"), [this] { arrange(3); });
+    connect(window, &QMenu::aboutToShow, this, [this] { refreshWindowList(); });
+
+    m_menus = {file, edit, view, insert, format, window};
+    refreshSeams();
+}
+
+QAction *frmMDIChild::mnuView_ZoomItem(int index) const
+{
+    return action(QStringLiteral("mnuView_ZoomItem(%1)").arg(index));
+}
+
+void frmMDIChild::arrange(int arrangement)
+{
+    if (Zoder *frame = Zoder::existing())
+        frame->Arrange(arrangement);
+}
+
+void frmMDIChild::refreshWindowList()
+{
+    QMenu *window = m_menus.last();
+    for (QAction *a : window->actions())
+        if (a->property("windowList").toBool()) {
+            window->removeAction(a);
+            a->deleteLater();
+        }
+    Zoder *frame = Zoder::existing();
+    if (!frame)
+        return;
+    // The open document windows, numbered in the frame's order, the active one marked.
+    const QList<QMdiSubWindow *> windows = frame->mdiArea()->subWindowList();
+    if (windows.isEmpty())
+        return;
+    QAction *separator = window->addSeparator();
+    separator->setProperty("windowList", true);
+    int n = 0;
+    for (QMdiSubWindow *w : windows) {
+        auto *child = qobject_cast<frmMDIChild *>(w);
+        if (!child)
+            continue;
+        ++n;
+        const QString number = n < 10 ? QStringLiteral("&%1 ").arg(n) : QStringLiteral("%1 ").arg(n);
+        QAction *a = window->addAction(number + child->Caption());
+        a->setProperty("windowList", true);
+        a->setCheckable(true);
+        a->setChecked(child == frame->ActiveForm());
+        QPointer<frmMDIChild> target = child;
+        connect(a, &QAction::triggered, frame, [target] {
+            if (target)
+                if (Zoder *f = Zoder::existing())
+                    f->showDocumentWindow(target);
+        });
+    }
+}
+
+void frmMDIChild::refreshSeams()
+{
+    const ObjectCommands &objects = objectCommands();
+    action(QStringLiteral("mnuInsert_ImageAtCaretPosition"))->setEnabled(bool(objects.insertImage));
+    action(QStringLiteral("mnuInsert_ImageAsFixedObject"))->setEnabled(bool(objects.insertImage));
+    action(QStringLiteral("mnuFormat_Frames"))->setEnabled(bool(objects.framesDialog));
+}
+
+void frmMDIChild::insertImage(bool fixed)
+{
+    Zoder *frame = Zoder::existing();
+    if (frame && objectCommands().insertImage)
+        objectCommands().insertImage(*m_text, frame->CmDialog1(), fixed, 1000, 1000);
+}
+
+void frmMDIChild::insertObject(bool fixed)
+{
+    if (objectCommands().insertObject)
+        objectCommands().insertObject(*m_text, fixed, 1000, 1000);
+}
+
+void frmMDIChild::mnuEdit_Click()
+{
+    const int undo = m_text->pendingUndoKind();
+    const int redo = m_text->pendingRedoKind();
+    QAction *u = action(QStringLiteral("mnuUndo"));
+    QAction *r = action(QStringLiteral("mnuRedo"));
+    switch (undo) {
+    case 1: u->setText(QStringLiteral("Undo Input")); break;
+    case 2: u->setText(QStringLiteral("Undo Deletion")); break;
+    case 3: u->setText(QStringLiteral("Undo Formatting")); break;
+    default: u->setText(QStringLiteral("Undo")); break;
+    }
+    switch (redo) {
+    case 10: r->setText(QStringLiteral("Redo Input")); break;
+    case 11: r->setText(QStringLiteral("Redo Deletion")); break;
+    case 12: r->setText(QStringLiteral("Redo Formatting")); break;
+    default: r->setText(QStringLiteral("Redo")); break;
+    }
+    u->setEnabled(undo != 0);
+    r->setEnabled(redo != 0);
+}
+
+void frmMDIChild::mnuView_Click()
+{
+    if (m_frame) {
+        action(QStringLiteral("mnuView_StatusBar"))->setChecked(!m_frame->StatusBar1()->isHidden());
+        action(QStringLiteral("mnuView_Toolbar"))->setChecked(!m_frame->picToolbar()->isHidden());
+        action(QStringLiteral("mnuView_ParagraphBar"))->setChecked(!m_frame->ButtonBar1()->isHidden());
+    }
+    action(QStringLiteral("mnuView_ControlChars"))->setChecked(m_text->controlCharsShown());
+    action(QStringLiteral("mnuView_TableGridLines"))->setChecked(m_text->tableGridLinesShown());
+    for (int i = 1; i <= 5; ++i)
+        mnuView_ZoomItem(i)->setChecked(false);
+    static const int zooms[] = {30, 50, 75, 100, 200};
+    for (int i = 1; i <= 5; ++i)
+        if (m_text->ZoomFactor() == zooms[i - 1])
+            mnuView_ZoomItem(i)->setChecked(true);
+}
+
+void frmMDIChild::mnuView_ZoomItem_Click(int index)
+{
+    QAction *chosen = mnuView_ZoomItem(index);
+    if (!chosen)
+        return;
+    // "&75%" gives 75: the number from the caption's second character on.
+    const QString text = chosen->text().mid(1);
+    qsizetype digits = 0;
+    while (digits < text.size() && text[digits].isDigit())
+        ++digits;
+    m_text->setZoomFactor(text.left(digits).toInt());
+    for (int i = 1; i <= 5; ++i)
+        mnuView_ZoomItem(i)->setChecked(i == index);
+}
+
+void frmMDIChild::mnuInsert_Click()
+{
+    TextControl *text = activeTextControl();
+    action(QStringLiteral("mnuInsert_Table"))->setEnabled(text && text->TableCanInsert());
+    const bool objects = bool(objectCommands().insertObject);
+    action(QStringLiteral("mnuInsert_ObjectAtCaretPosition"))->setEnabled(objects);
+    action(QStringLiteral("mnuInsert_ObjectAsFixedObject"))->setEnabled(objects);
+    refreshSeams();
+}
+
+void frmMDIChild::mnuFormat_Click()
+{
+    action(QStringLiteral("mnuFormat_Image"))->setEnabled(m_text->currentObjectId() != 0
+                                                          && bool(objectCommands().imageDialog));
+    refreshSeams();
+}
+
+void frmMDIChild::TextControl1_KeyDown(int keyCode, int shift)
+{
+    if (keyCode == 45 && shift == 0)
+        m_text->setTypingMode(!m_text->typingMode());
+}
+
+void frmMDIChild::TextControl1_MouseDown(int button, int, int, int)
+{
+    if (button & 2)
+        m_text->setZoomFactor(m_text->ZoomFactor() != 100 ? 100 : 50);
 }
 
 void frmMDIChild::Form_Load()

@@ -41,6 +41,8 @@ public:
     QList<QMenu *> menus() const { return m_menus; }
     QAction *action(const QString &name) const;
     QAction *mnuFile_Print() const { return action(QStringLiteral("mnuFile_Print")); }
+    // Items 1 to 5 of View/Zoom ("&30%" to "&200%").
+    QAction *mnuView_ZoomItem(int index) const;
 
     // Handlers.
     void Form_Load();
@@ -49,6 +51,16 @@ public:
     void Form_QueryUnload(bool &cancel, int reason);
     void Form_Unload();
     void TextControl1_Change();
+    // keyCode and shift as the text control reports them (45 Insert; 1 Shift, 2 Ctrl, 4 Alt).
+    void TextControl1_KeyDown(int keyCode, int shift);
+    // button: 1 left, 2 right, 4 middle.
+    void TextControl1_MouseDown(int button, int shift, int x, int y);
+    // Menus opening: captions, marks and enabled states from the current state.
+    void mnuEdit_Click();
+    void mnuView_Click();
+    void mnuInsert_Click();
+    void mnuFormat_Click();
+    void mnuView_ZoomItem_Click(int index);
 
     // Closes without the close question (the frame already asked, or the load failed).
     void closeWithoutQuestion();
@@ -62,6 +74,12 @@ protected:
 
 private:
     void buildMenus();
+    void arrange(int arrangement);
+    void refreshWindowList();
+    // Items whose commands are installed elsewhere are enabled once they are.
+    void refreshSeams();
+    void insertImage(bool fixed);
+    void insertObject(bool fixed);
     Zoder *m_frame;
     QWidget *m_content = nullptr;
     Ruler *m_ruler = nullptr;

@@ -117,6 +117,8 @@ QAction *PagePr::command(QMenu *menu, const QString &control, const QString &cap
     QAction *a = menu->addAction(caption);
     a->setObjectName(control);
     connect(a, &QAction::triggered, this, [control] { runCommand(control); });
+    a->setEnabled(commandEnabled(control));
+    followCommandEnabled(control, a, [a](bool enabled) { a->setEnabled(enabled); });
     return a;
 }
 

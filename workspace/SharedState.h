@@ -39,8 +39,9 @@ public:
     db::DataControl Data2;
     // Field reader of Data2: set DataField, read Caption. Never shown.
     db::BoundLabel Label3;
-    // Workbook reader of the compile, the title page and the table writers. Owned by whoever
-    // sets it (the workbook library, once it exists); null until then.
+    // Workbook reader of the compile, the title page and the table writers. The application
+    // owns it and sets it at start-up; null in tests and tools that set none (the compile and
+    // the title page then read through a control of their own).
     wb::WorkbookControl *Spread = nullptr;
 
     QString planPath() const { return Label5.Caption(); }

@@ -1,6 +1,7 @@
 #include "ScratchFile.h"
 
 #include "platform/ui/Runtime.h"
+#include "platform/ui/Settings.h"
 
 #include <QDir>
 
@@ -14,7 +15,7 @@ ScratchFile::~ScratchFile()
         m_file.cancelWriting();
 }
 
-QString ScratchFile::path() { return ui::programFile(QStringLiteral("temp.htm")); }
+QString ScratchFile::path() { return ui::programFile(settings::kScratchHtml); }
 
 bool ScratchFile::open()
 {

@@ -2,9 +2,9 @@
 
 #include "HtmlLines.h"
 #include "ScratchFile.h"
-#include "Targets.h"
 
 #include "platform/ui/Runtime.h"
+#include "workspace/FinanceSheets.h"
 #include "view/TextControl.h"
 #include "view/WorkbookControl.h"
 
@@ -24,25 +24,19 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kPageBreak = QString(QChar(12));
 const QString kBlank = QStringLiteral(" ");
 
-// One run of a writer. The first failure is kept and every later step is skipped, so the
-// caller gets that one message and nothing more is written.
+// One run of a writer on its context. Once the context's sink holds a failure every later step
+// is skipped.
 class Run {
 public:
-    bool ok() const { return m_ok; }
-    bool fail(const QString &message)
-    {
-        if (m_ok) {
-            m_ok = false;
-            g_error = message;
-        }
-        return false;
-    }
-    // The active document's text control, looked up anew for every step.
+    explicit Run(const Context &c) : m_c(c) {}
+    bool ok() const { return m_c.failure->ok(); }
+    bool fail(const QString &message) { return m_c.failure->fail(message); }
+    // The context's text control, asked anew for every step.
     TextControl *doc()
     {
-        if (!m_ok)
+        if (!ok())
             return nullptr;
-        TextControl *t = detail::activeText();
+        TextControl *t = m_c.document ? m_c.document() : nullptr;
         if (!t)
             fail(kNoDocument);
         return t;
@@ -54,17 +48,12 @@ public:
         if (!t)
             return false;
         step(*t);
-        return m_ok;
+        return ok();
     }
-    bool finish()
-    {
-        if (m_ok)
-            g_error.clear();
-        return m_ok;
-    }
+    const Context &context() const { return m_c; }
 
 private:
-    bool m_ok = true;
+    const Context &m_c;
 };
 
 // The steps after every table file: insertion at the caret, an empty paragraph, a yield, body
@@ -94,7 +83,7 @@ wb::WorkbookControl *prepare(Run &run)
 {
     if (!run.doc())
         return nullptr;
-    wb::WorkbookControl *spread = detail::spread();
+    wb::WorkbookControl *spread = run.context().spread;
     if (!spread)
         run.fail(kNoWorkbook);
     return spread;
@@ -122,12 +111,12 @@ struct Grid {
     QString firstWidth, firstText;    // first header cell
     QString restWidth;                // the other header cells
     QStringList restTexts;
-    bool headerClosed;                // header row ended by the row end
-    int firstRow, lastRow;            // sheet rows, one table row each
+    bool headerClosed = true;         // header row ended by the row end
+    int firstRow = 0, lastRow = 0;    // sheet rows, one table row each
     QString opening;                  // data row opening
     std::vector<DataCell> cells;
     QString size;                     // font size n of every cell
-    bool ownFontSize;                 // sets FontSize 6 before the header row
+    bool ownFontSize = false;         // sets FontSize 6 before the header row
 };
 
 QStringList monthHeads()
@@ -146,9 +135,9 @@ std::vector<DataCell> labelAndColumns(int first, int last)
     return cells;
 }
 
-bool writeGrid(const Grid &g)
+bool writeGrid(const Context &c, const Grid &g)
 {
-    Run run;
+    Run run(c);
     wb::WorkbookControl *spread = prepare(run);
     if (!spread)
         return false;
@@ -166,87 +155,106 @@ bool writeGrid(const Grid &g)
         file.lines(html::kRowEnd);
     for (int r = g.firstRow; r <= g.lastRow; ++r) {
         file.line(g.opening);
-        for (const DataCell &c : g.cells) {
-            const QString text = spread->cellFormattedText(r, c.column);
-            file.line(c.shape == Shape::Value ? html::valueCell(c.width, g.size, text)
-                                              : html::leftValueCell(c.width, g.size, text));
+        for (const DataCell &d : g.cells) {
+            const QString text = spread->cellFormattedText(r, d.column);
+            file.line(d.shape == Shape::Value ? html::valueCell(d.width, g.size, text)
+                                              : html::leftValueCell(d.width, g.size, text));
         }
         file.lines(html::kRowEnd);
     }
-    closeAndInsert(run, file);
-    return run.finish();
+    return closeAndInsert(run, file);
+}
+
+// The entry points' context: the active document window and the shared workbook reader; the
+// failure is kept for lastError().
+template <class F>
+bool entry(F &&writer)
+{
+    FirstFailure failure;
+    const Context c{activeDocument, sharedSpread(), &failure};
+    const bool ok = writer(c);
+    g_error = failure.message();
+    return ok && failure.ok();
 }
 
 } // namespace
 
 QString lastError() { return g_error; }
 
-bool tit(const QString &text)
+bool tit(const Context &c, const QString &text)
 {
-    Run run;
+    Run run(c);
     run.on([](TextControl &t) { t.setFontBold(true); });
     run.on([](TextControl &t) { t.setFontSize(12); });
     run.on([](TextControl &t) { t.setAlignment(3); });
     run.on([&](TextControl &t) { t.setSelText(text + kCrLf + kCrLf); });
     run.on([](TextControl &t) { t.setFontBold(false); });
-    return run.finish();
+    return run.ok();
 }
 
-bool t1c(const QString &text)
+bool t1c(const Context &c, const QString &text)
 {
-    Run run;
+    Run run(c);
     run.on([](TextControl &t) { t.setFontBold(true); });
     run.on([](TextControl &t) { t.setFontSize(18); });
     run.on([](TextControl &t) { t.setAlignment(2); });
     run.on([&](TextControl &t) { t.setSelText(text + kCrLf); });
     run.on([](TextControl &t) { t.setAlignment(3); });
-    return run.finish();
+    return run.ok();
 }
 
-bool bdCAS1a()
+bool bdCAS1a(const Context &c)
 {
-    return writeGrid({QStringLiteral("16%"), kBlank, QStringLiteral("7%"), monthHeads(), true, 2, 64,
-                      html::kRowRight, labelAndColumns(2, 13), QStringLiteral("1"), true});
+    return writeGrid(c, {.firstWidth = QStringLiteral("16%"), .firstText = kBlank, .restWidth = QStringLiteral("7%"),
+                         .restTexts = monthHeads(), .headerClosed = true, .firstRow = 2, .lastRow = 64,
+                         .opening = html::kRowRight, .cells = labelAndColumns(2, 13), .size = QStringLiteral("1"),
+                         .ownFontSize = true});
 }
 
-bool bdCAS1b()
+bool bdCAS1b(const Context &c)
 {
-    return writeGrid({QStringLiteral("16%"), kBlank, QStringLiteral("7%"), monthHeads(), true, 2, 64,
-                      html::kRowRight, labelAndColumns(14, 25), QStringLiteral("1"), true});
+    return writeGrid(c, {.firstWidth = QStringLiteral("16%"), .firstText = kBlank, .restWidth = QStringLiteral("7%"),
+                         .restTexts = monthHeads(), .headerClosed = true, .firstRow = 2, .lastRow = 64,
+                         .opening = html::kRowRight, .cells = labelAndColumns(14, 25), .size = QStringLiteral("1"),
+                         .ownFontSize = true});
 }
 
-bool bsd_som()
+bool bsd_som(const Context &c)
 {
-    return writeGrid({QStringLiteral("50%"), kBlank, QStringLiteral("25%"),
-                      {QStringLiteral("Year 1"), QStringLiteral("Year 2")}, false, 2, 64, html::kRowRight,
-                      {{Shape::LeftValue, QStringLiteral("16%"), 1},
-                       {Shape::Value, QStringLiteral("7%"), 26},
-                       {Shape::Value, QStringLiteral("7%"), 27}},
-                      QStringLiteral("2"), true});
+    return writeGrid(c, {.firstWidth = QStringLiteral("50%"), .firstText = kBlank, .restWidth = QStringLiteral("25%"),
+                         .restTexts = {QStringLiteral("Year 1"), QStringLiteral("Year 2")}, .headerClosed = false,
+                         .firstRow = 2, .lastRow = 64, .opening = html::kRowRight,
+                         .cells = {{Shape::LeftValue, QStringLiteral("16%"), 1},
+                                   {Shape::Value, QStringLiteral("7%"), 26},
+                                   {Shape::Value, QStringLiteral("7%"), 27}},
+                         .size = QStringLiteral("2"), .ownFontSize = true});
 }
 
-bool puBlicit()
+bool puBlicit(const Context &c)
 {
-    return writeGrid({QStringLiteral("16%"), QStringLiteral("Activities"), QStringLiteral("7%"), monthHeads(), true,
-                      2, 31, html::kRowRight, labelAndColumns(2, 13), QStringLiteral("1"), false});
+    return writeGrid(c, {.firstWidth = QStringLiteral("16%"), .firstText = QStringLiteral("Activities"),
+                         .restWidth = QStringLiteral("7%"), .restTexts = monthHeads(), .headerClosed = true,
+                         .firstRow = 2, .lastRow = 31, .opening = html::kRowRight, .cells = labelAndColumns(2, 13),
+                         .size = QStringLiteral("1"), .ownFontSize = false});
 }
 
-bool ratiox()
+bool ratiox(const Context &c)
 {
-    return writeGrid({QStringLiteral("50%"), QStringLiteral("Ratio name"), QStringLiteral("25%"),
-                      {QStringLiteral("My business"), QStringLiteral("My industry")}, false, 3, 12,
-                      html::kRowCenter,
-                      {{Shape::LeftValue, QStringLiteral("16%"), 1},
-                       {Shape::Value, QStringLiteral("7%"), 2},
-                       {Shape::Value, QStringLiteral("7%"), 3}},
-                      QStringLiteral("3"), false});
+    return writeGrid(c, {.firstWidth = QStringLiteral("50%"), .firstText = QStringLiteral("Ratio name"),
+                         .restWidth = QStringLiteral("25%"),
+                         .restTexts = {QStringLiteral("My business"), QStringLiteral("My industry")},
+                         .headerClosed = false, .firstRow = 3, .lastRow = 12, .opening = html::kRowCenter,
+                         .cells = {{Shape::LeftValue, QStringLiteral("16%"), 1},
+                                   {Shape::Value, QStringLiteral("7%"), 2},
+                                   {Shape::Value, QStringLiteral("7%"), 3}},
+                         .size = QStringLiteral("3"), .ownFontSize = false});
 }
 
 // ---- sectioned table writers
 
-bool beSOinsa()
+bool beSOinsa(const Context &c)
 {
-    Run run;
+    Run run(c);
     wb::WorkbookControl *spread = prepare(run);
     if (!spread)
         return false;
@@ -305,26 +313,25 @@ bool beSOinsa()
     file.line(html::leftHeaderCell(w25, n, cell(29, 4)));
     file.line(html::headerCell(w20, n, cell(29, 5)));
     file.lines(html::kRowEnd);
-    closeAndInsert(run, file);
-    return run.finish();
+    return closeAndInsert(run, file);
 }
 
-bool AMOrtissement()
+bool AMOrtissement(const Context &c)
 {
-    Run run;
+    Run run(c);
     wb::WorkbookControl *spread = prepare(run);
     if (!spread)
         return false;
-    spread->setActiveSheet(4);
-    if (spread->activeSheet() != 4)
+    spread->setActiveSheet(workspace::Depreciation);
+    if (spread->activeSheet() != workspace::Depreciation)
         return run.fail(QStringLiteral("The financial workbook has no depreciation sheet (sheet 4)."));
     // The file is opened before the heading goes in, so that an unwritable scratch file leaves
     // the document untouched; its lines are still written after the heading.
     ScratchFile file;
     if (!file.open())
         return run.fail(file.errorText());
-    if (!tit(QStringLiteral("7.8 Depreciation and amortization table")))
-        return run.fail(lastError());
+    if (!tit(c, QStringLiteral("7.8 Depreciation and amortization table")))
+        return false;
     if (!run.on([](TextControl &t) { t.setFontSize(6); }))
         return false;
     const QString w32 = QStringLiteral("32%"), w17 = QStringLiteral("17%");
@@ -355,8 +362,17 @@ bool AMOrtissement()
             file.lines(html::kRowEnd);
         }
     }
-    closeAndInsert(run, file);
-    return run.finish();
+    return closeAndInsert(run, file);
 }
+
+bool tit(const QString &text) { return entry([&](const Context &c) { return tit(c, text); }); }
+bool t1c(const QString &text) { return entry([&](const Context &c) { return t1c(c, text); }); }
+bool bdCAS1a() { return entry([](const Context &c) { return bdCAS1a(c); }); }
+bool bdCAS1b() { return entry([](const Context &c) { return bdCAS1b(c); }); }
+bool bsd_som() { return entry([](const Context &c) { return bsd_som(c); }); }
+bool puBlicit() { return entry([](const Context &c) { return puBlicit(c); }); }
+bool ratiox() { return entry([](const Context &c) { return ratiox(c); }); }
+bool beSOinsa() { return entry([](const Context &c) { return beSOinsa(c); }); }
+bool AMOrtissement() { return entry([](const Context &c) { return AMOrtissement(c); }); }
 
 } // namespace writers

@@ -10,6 +10,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Runtime.h"
 #include "view/TextControl.h"
+#include "view/WorkbookControl.h"
 #include "workspace/PlanFiles.h"
 #include "workspace/SharedState.h"
 
@@ -108,8 +109,12 @@ int main(int argc, char **argv)
         return 1;
     }
     workspace::sharedState().Label5.setCaption(g_plan);
+    // The hidden workbook reader, as the program sets it.
+    wb::WorkbookControl spread;
+    workspace::sharedState().Spread = &spread;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    workspace::sharedState().Spread = nullptr;
     return 0;
 }

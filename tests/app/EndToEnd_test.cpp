@@ -4,6 +4,7 @@
 // With TESSARO_SHOT_DIR set, the windows met on the way are saved there as PNG pictures.
 #include "Program.h"
 
+#include "EditorWindows.h"
 #include "ProgramFolderFixture.h"
 #include "editor/DocumentCommands.h"
 #include "editor/DocumentFiles.h"
@@ -85,11 +86,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const QPointer<editor::frmMDIChild> &w : editor::DocumentWindows())
-            if (w)
-                w->closeWithoutQuestion();
-        if (auto *frame = editor::Zoder::existing())
-            frame->closeFrame();
+        testsupport::closeEditor();
         for (int i = 0; i < kQuestionListCount; ++i)
             delete openQuestionnaire(QuestionList(i));
         ui::setEndProgram(m_previousEnd);
@@ -300,10 +297,7 @@ TEST_F(EndToEnd, CommandLineDocumentOpensInTheEditor)
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->documentPath(), path) << arguments.join(u'|').toStdString();
         EXPECT_EQ(window->TextControl1()->document()->toPlainText(), QStringLiteral("Saved plan text"));
-        for (const QPointer<editor::frmMDIChild> &w : editor::DocumentWindows())
-            if (w)
-                w->closeWithoutQuestion();
-        editor::Zoder::existing()->closeFrame();
+        testsupport::closeEditor();
         resetSharedState();
     }
 }

@@ -2,6 +2,7 @@
 // template with a distinct answer stored in every record of each list.
 #include "compile/Compile.h"
 
+#include "EditorWindows.h"
 #include "ShippedFiles.h"
 #include "TextFormats.h"
 #include "editor/DocumentCommands.h"
@@ -94,14 +95,7 @@ public:
         fillAnswers(m_plan);
     }
 
-    static void closeEditor()
-    {
-        for (const QPointer<editor::frmMDIChild> &w : editor::DocumentWindows())
-            if (w)
-                w->closeWithoutQuestion();
-        if (auto *frame = editor::Zoder::existing())
-            frame->closeFrame();
-    }
+    static void closeEditor() { testsupport::closeEditor(); }
 
     // Every record of every list gets its own answer, through the data control.
     // padTo: each answer lengthened to about that many characters (0 keeps "M1-A1" alone).
@@ -300,7 +294,8 @@ TEST_F(CompileTest, MissingInputsStopBeforeWriting)
 }
 
 // The window closed during a yield: the compile stops with one message and no crash. The
-// print items of the main window are disabled while it runs and enabled again afterwards.
+// "&Print" commands are disabled while it runs and enabled again afterwards, and menu items
+// that follow them in the command table show it.
 TEST_F(CompileTest, ClosedWindowStopsTheCompileAndPrintItemsComeBack)
 {
     QMainWindow main;
@@ -308,7 +303,7 @@ TEST_F(CompileTest, ClosedWindowStopsTheCompileAndPrintItemsComeBack)
     QList<QAction *> items;
     for (const char *name : {"imp_fin", "pagt", "imp_pl"}) {
         QAction *a = print->addAction(QLatin1String(name));
-        a->setObjectName(QLatin1String(name));
+        workspace::followCommandEnabled(QLatin1String(name), a, [a](bool on) { a->setEnabled(on); });
         items << a;
     }
     main.show();
@@ -316,6 +311,8 @@ TEST_F(CompileTest, ClosedWindowStopsTheCompileAndPrintItemsComeBack)
     QPointer<editor::frmMDIChild> target = editor::ActiveForm();
     QTimer::singleShot(0, [&] {
         disabledDuring = !items[0]->isEnabled() && !items[1]->isEnabled() && !items[2]->isEnabled();
+        for (const char *name : {"imp_fin", "pagt", "imp_pl"})
+            disabledDuring = disabledDuring && !workspace::commandEnabled(QLatin1String(name));
         if (target)
             target->closeWithoutQuestion();
     });
@@ -324,6 +321,8 @@ TEST_F(CompileTest, ClosedWindowStopsTheCompileAndPrintItemsComeBack)
     EXPECT_TRUE(disabledDuring);
     for (QAction *a : items)
         EXPECT_TRUE(a->isEnabled());
+    for (const char *name : {"imp_fin", "pagt", "imp_pl"})
+        EXPECT_TRUE(workspace::commandEnabled(QLatin1String(name))) << name;
     ASSERT_EQ(m_dialogs.asked().size(), 1u);
     EXPECT_TRUE(m_dialogs.last().text.contains(QStringLiteral("closed"))) << m_dialogs.last().text.toStdString();
 }

@@ -61,7 +61,7 @@ TEST_F(Frame, LoadPlacesTheFrameAndShowsWindowOneAndTheBars)
     QStringList bar;
     for (QAction *a : frame->menuBar()->actions())
         bar << a->text();
-    EXPECT_EQ(bar, QStringList({"&File", "&Edit", "&Insert", "F&ormat"}));
+    EXPECT_EQ(bar, QStringList({"&File", "&Edit", "&View", "&Insert", "F&ormat", "&Window"}));
     QStringList file;
     for (QAction *a : active()->menus().first()->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : a->text() + u'|' + a->shortcut().toString());

@@ -3,6 +3,7 @@
 #include "TemplateBook.h"
 
 #include "core/CellAddress.h"
+#include "workspace/FinanceSheets.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -13,10 +14,7 @@ using templates::TemplateBook;
 
 namespace {
 
-// Sheet numbers as the program selects them.
-enum : int {
-    BreakEven = 1, Ratios, Balance, Depreciation, Income, Loans, Advertising, Funds, Budget, Hypotheses
-};
+using namespace workspace; // the sheet numbers
 
 QString col(int c) { return wb::columnName(c); }
 

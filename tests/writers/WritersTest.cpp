@@ -4,6 +4,7 @@
 #include "writers/ScratchFile.h"
 #include "writers/Writers.h"
 
+#include "EditorWindows.h"
 #include "ShippedFiles.h"
 #include "core/CellAddress.h"
 #include "core/Workbook.h"
@@ -99,15 +100,7 @@ protected:
         closeEditor();
         workspace::sharedState().Spread = nullptr;
     }
-    // Closes every document window without its save question, then the frame.
-    static void closeEditor()
-    {
-        for (const QPointer<editor::frmMDIChild> &w : editor::DocumentWindows())
-            if (w)
-                w->closeWithoutQuestion();
-        if (auto *frame = editor::Zoder::existing())
-            frame->closeFrame();
-    }
+    static void closeEditor() { testsupport::closeEditor(); }
 
     TextControl &text() { return *editor::ActiveForm()->TextControl1(); }
     QTextDocument *doc() { return text().document(); }
@@ -151,25 +144,25 @@ struct TableCase {
 const std::vector<TableCase> &tableCases()
 {
     static const std::vector<TableCase> cases{
-        {"bdCAS1a", writers::bdCAS1a, 9, 1028, 64, 13,
+        {"bdCAS1a", [] { return writers::bdCAS1a(); }, 9, 1028, 64, 13,
          {{0, 1, "month 1"}, {0, 12, "month 12"}, {1, 0, "Encaisse au début"}, {1, 1, "5,000.00 $"},
           {1, 2, "3,980.00 $"}, {3, 1, "1,000.00 $"}, {63, 0, "Encaisse à la fin"}, {2, 5, ""}}},
-        {"bdCAS1b", writers::bdCAS1b, 9, 1028, 64, 13,
+        {"bdCAS1b", [] { return writers::bdCAS1b(); }, 9, 1028, 64, 13,
          {{0, 1, "month 1"}, {3, 1, "3,000.00 $"}, {3, 12, "2,500.00 $"}, {21, 1, "50,000.00 $"}}},
-        {"bsd_som", writers::bsd_som, 9, 386, 64, 3,
+        {"bsd_som", [] { return writers::bsd_som(); }, 9, 386, 64, 3,
          {{0, 1, "Year 1"}, {0, 2, "Year 2"}, {1, 0, "Encaisse au début"}, {1, 1, ""}, {3, 1, "4,500.00 $"},
           {3, 2, "5,500.00 $"}, {63, 1, ""}}},
-        {"puBlicit", writers::puBlicit, 7, 500, 31, 13,
+        {"puBlicit", [] { return writers::puBlicit(); }, 7, 500, 31, 13,
          {{0, 0, "Activities"}, {1, 0, "R&D < 5 ans"}, {1, 2, "250.75 $"}, {2, 0, "Radio \"FM\"\nTV"},
           {2, 12, "1,250.00 $"}, {3, 0, "Dépliants"}, {3, 3, "(50.00 $)"}, {30, 0, "TOTAL"},
           {30, 1, "100.00 $"}, {30, 12, "1,250.00 $"}}},
-        {"ratiox", writers::ratiox, 2, 68, 11, 3, {{0, 0, "Ratio name"}, {0, 1, "My business"}, {0, 2, "My industry"}}},
-        {"beSOinsa", writers::beSOinsa, 8, 220, 27, 5,
+        {"ratiox", [] { return writers::ratiox(); }, 2, 68, 11, 3, {{0, 0, "Ratio name"}, {0, 1, "My business"}, {0, 2, "My industry"}}},
+        {"beSOinsa", [] { return writers::beSOinsa(); }, 8, 220, 27, 5,
          {{0, 0, "Cost of project"}, {0, 3, "Sources of financing"}, {2, 0, "1. Cash Flow"},
           {3, 0, "Liquidité nécessaire"}, {3, 1, "3,000.00 $"}, {5, 3, "Prêt <parents> & amis"},
           {26, 0, "Total cost of project"}, {26, 1, "15,000.00 $"}, {26, 3, "Financement total :"},
           {26, 4, "25,000.00 $"}}},
-        {"AMOrtissement", writers::AMOrtissement, 0, 204, 25, 5,
+        {"AMOrtissement", [] { return writers::AMOrtissement(); }, 0, 204, 25, 5,
          {{0, 1, "Immobilization"}, {2, 0, "Year 1"}, {3, 0, "Équipement et outillage"}, {3, 1, "12,000.00 $"},
           {3, 2, "10%"}, {3, 3, "1,200.00 $"}, {3, 4, "10,800.00 $"}, {10, 0, "Year 2"}, {24, 0, "Total"}}},
     };

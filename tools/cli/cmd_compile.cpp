@@ -5,6 +5,7 @@
 #include "compile/Compile.h"
 #include "editor/DocumentFiles.h"
 #include "view/TextControl.h"
+#include "view/WorkbookControl.h"
 #include "workspace/SharedState.h"
 
 #include <QElapsedTimer>
@@ -12,6 +13,13 @@
 #include <cstdio>
 
 namespace {
+
+// The hidden workbook reader, set as the program sets it, for as long as the command runs.
+struct SharedSpread {
+    SharedSpread() { workspace::sharedState().Spread = &control; }
+    ~SharedSpread() { workspace::sharedState().Spread = nullptr; }
+    wb::WorkbookControl control;
+};
 
 int runCompile(const QStringList &args)
 {
@@ -21,6 +29,7 @@ int runCompile(const QStringList &args)
     }
     const QString plan = QFileInfo(args[0]).absoluteFilePath();
     workspace::sharedState().Label5.setCaption(plan);
+    SharedSpread spread;
     TextControl text;
     QElapsedTimer timer;
     timer.start();

@@ -1,6 +1,7 @@
 #include "core/DocumentOps.h"
 
 #include "TextFormats.h"
+#include "core/NativeData.h"
 
 #include <QCryptographicHash>
 #include <QFontMetricsF>
@@ -456,7 +457,8 @@ void finishTableSpot(QTextDocument *doc, const TableSpot &spot, int after)
 
 QTextTable *insertTable(QTextCursor &cursor, int rows, int columns, int id)
 {
-    if (rows <= 0 || columns <= 0 || rows > 10000 || columns > 64)
+    // What native data cannot hold is refused here, so that a save always reads back.
+    if (rows <= 0 || columns <= 0 || rows > 10000 || columns > 64 || qint64(rows) * columns > qint64(MaxTableCells))
         return nullptr;
     QTextTableFormat f;
     f.setProperty(textfmt::TableId, id);

@@ -31,7 +31,7 @@ namespace {
 constexpr char Magic[4] = {'T', 'X', 'N', 'D'};
 constexpr quint32 Version = 1;
 constexpr int MaxDepth = 8;
-constexpr quint32 MaxCells = 100000; // far above any real table, low enough to stay fast
+constexpr quint32 MaxCells = MaxTableCells; // far above any real table, low enough to stay fast
 
 enum ValueKind : quint8 {
     KBool = 1, KInt = 2, KDouble = 3, KString = 4, KColor = 5, KBrush = 6,

@@ -10,6 +10,9 @@ class QTextCursor;
 
 namespace textcore {
 
+// Cells of one table that native data holds at most; a table beyond it is never made.
+inline constexpr quint32 MaxTableCells = 100000;
+
 QByteArray writeNativeData(const QTextDocument *doc);
 
 // Replaces the document's content with the data. The whole data is checked first: corrupt or

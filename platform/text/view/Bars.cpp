@@ -232,6 +232,14 @@ StatusBar::StatusBar(QWidget *parent) : QWidget(parent)
         m_panels[i]->setMinimumWidth(110);
         lay->addWidget(m_panels[i]);
     }
+    // Overwrite typing: "OVR" while on, empty in insert mode.
+    m_mode = new QLabel;
+    m_mode->setObjectName(QStringLiteral("Mode"));
+    m_mode->setFrameShape(QFrame::Panel);
+    m_mode->setFrameShadow(QFrame::Sunken);
+    m_mode->setMinimumWidth(40);
+    m_mode->setAlignment(Qt::AlignCenter);
+    lay->addWidget(m_mode);
     lay->addStretch();
     refresh();
 }
@@ -252,14 +260,18 @@ void StatusBar::refresh()
         m_panels[0]->setText(tr("Page"));
         m_panels[1]->setText(tr("Line"));
         m_panels[2]->setText(tr("Col"));
+        m_mode->clear();
         return;
     }
     m_panels[0]->setText(tr("Page %1 of %2").arg(m_control->currentPage()).arg(m_control->CurrentPages()));
     m_panels[1]->setText(tr("Line %1").arg(m_control->caretLine()));
     m_panels[2]->setText(tr("Col %1").arg(m_control->caretColumn()));
+    m_mode->setText(m_control->typingMode() ? QString() : QStringLiteral("OVR"));
 }
 
 QString StatusBar::panelText(int index) const
 {
+    if (index == 3)
+        return m_mode->text();
     return index >= 0 && index < 3 ? m_panels[index]->text() : QString();
 }

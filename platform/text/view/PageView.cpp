@@ -4,6 +4,7 @@
 #include "core/DocumentOps.h"
 #include "core/PageLayout.h"
 #include "view/TextControl.h"
+#include "view/ViewMarks.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -184,33 +185,8 @@ void PageView::paintEvent(QPaintEvent *event)
         p.save();
         p.translate(o);
         drawPage(&p, doc, page, i + 1, s, s, ctx);
+        paintScreenMarks(p, i);
         p.restore();
-    }
-    if (m_control->tableGridLinesShown()) {
-        // dotted cell outlines for tables drawn without borders
-        p.setPen(QPen(QColor(0x90, 0x90, 0xc0), 1, Qt::DotLine));
-        std::function<void(QTextFrame *)> walk = [&](QTextFrame *frame) {
-            for (QTextFrame *child : frame->childFrames()) {
-                if (auto *t = qobject_cast<QTextTable *>(child); t && t->format().border() == 0) {
-                    for (int r = 0; r < t->rows(); ++r)
-                        for (int c = 0; c < t->columns(); ++c) {
-                            const QTextTableCell cell = t->cellAt(r, c);
-                            if (cell.row() != r || cell.column() != c)
-                                continue;
-                            const QRectF a = doc->documentLayout()->blockBoundingRect(cell.firstCursorPosition().block());
-                            const QRectF b = doc->documentLayout()->blockBoundingRect(cell.lastCursorPosition().block());
-                            const QRectF rect = a.united(b);
-                            const QPointF tl = toView(rect.topLeft()), br = toView(rect.bottomRight());
-                            if (br.y() < 0 || tl.y() > viewport()->height() || br.y() < tl.y())
-                                continue;
-                            p.drawRect(QRectF(tl, br).adjusted(-2, -1, 2, 1));
-                        }
-                }
-                walk(child);
-            }
-        };
-        if (pages < 400)
-            walk(doc->rootFrame());
     }
     if (hasFocus() && m_caretOn && !cursor.hasSelection()) {
         const QRectF c = caretRect(doc, cursor.position());
@@ -218,6 +194,27 @@ void PageView::paintEvent(QPaintEvent *event)
         const double w = m_control->typingMode() ? std::max(1.0, s) : std::max(2.0, 4 * s);
         p.fillRect(QRectF(top.x(), top.y(), w, c.height() * s), Qt::black);
     }
+}
+
+void PageView::paintScreenMarks(QPainter &p, int index)
+{
+    const bool chars = m_control->controlCharsShown(), grid = m_control->tableGridLinesShown();
+    if (!chars && !grid)
+        return;
+    // In document coordinates over the page's content, as drawPage lays it out.
+    const PageSetup page = m_control->pageSetup();
+    const double ch = m_control->document()->pageSize().height();
+    const double left = twipsToLayout(page.left);
+    p.save();
+    p.scale(scale(), scale());
+    p.translate(left, twipsToLayout(page.top));
+    p.setClipRect(QRectF(-left, 0, twipsToLayout(page.width), ch), Qt::IntersectClip);
+    p.translate(0, -index * ch);
+    if (grid)
+        paintTableGridLines(&p, m_control->document(), index * ch, (index + 1) * ch);
+    if (chars)
+        paintControlCharacters(&p, m_control->document(), index * ch, (index + 1) * ch);
+    p.restore();
 }
 
 void PageView::resizeEvent(QResizeEvent *event)

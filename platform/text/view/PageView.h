@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QTimer>
 
+class QPainter;
 class TextControl;
 
 namespace textview {
@@ -37,6 +38,8 @@ protected:
 
 private:
     int hitPosition(QPointF viewPoint) const;
+    // Control characters and table grid lines over page index (0-based); screen only.
+    void paintScreenMarks(QPainter &p, int index);
     TextControl *m_control;
     QTimer m_blink;
     bool m_caretOn = true;

@@ -1050,18 +1050,18 @@ int TextControl::pendingRedoKind() const
 }
 
 bool TextControl::typingMode() const { return d->typingInsert; }
-void TextControl::setTypingMode(bool insert) { d->typingInsert = insert; d->view->viewport()->update(); }
+void TextControl::setTypingMode(bool insert)
+{
+    d->typingInsert = insert;
+    d->view->viewport()->update();
+    emit caretChanged(); // the status bar shows the mode
+}
 bool TextControl::controlCharsShown() const { return d->controlChars; }
 
 void TextControl::setControlCharsShown(bool on)
 {
+    // Drawn by the page view over the pages: the document's own layout and print stay as they are.
     d->controlChars = on;
-    QTextOption o = d->doc->defaultTextOption();
-    QTextOption::Flags f = o.flags();
-    f.setFlag(QTextOption::ShowTabsAndSpaces, on);
-    f.setFlag(QTextOption::ShowLineAndParagraphSeparators, on);
-    o.setFlags(f);
-    d->doc->setDefaultTextOption(o);
     d->view->viewport()->update();
 }
 

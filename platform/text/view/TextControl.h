@@ -105,6 +105,13 @@ public:
     int Alignment() const;
     void setAlignment(int alignment);
 
+    // The control's own modal dialogs for the character format, the paragraph format and the
+    // attributes of the selected table cells. OK applies to the selection as one undo step;
+    // Cancel changes nothing.
+    void FontDialog();
+    void ParagraphDialog();
+    void TableAttrDialog(); // does nothing outside a table
+
     // Clipboard: 1 cut, 2 copy, 3 paste, 4 delete. Other values do nothing.
     void Clip(int operation);
     // The control's own dialogs: 1 search, 2 replace (modeless, owned by the control).
@@ -204,6 +211,8 @@ public:
     void redoStep();
     int pendingUndoKind() const; // 0 none, 1 input, 2 deletion, 3 formatting
     int pendingRedoKind() const; // 0 none, 10 input, 11 deletion, 12 formatting
+    // The id of the selected object; documents hold no selectable objects yet.
+    int currentObjectId() const { return 0; }
     bool typingMode() const;     // true insert, false overwrite
     void setTypingMode(bool insert);
     bool controlCharsShown() const;

@@ -1,0 +1,16 @@
+#include "DialogTextControl.h"
+
+#include "view/TextControl.h"
+
+#include <QPointer>
+
+namespace editor {
+
+namespace {
+QPointer<TextControl> g_control;
+}
+
+TextControl *DialogTextControl() { return g_control; }
+void setDialogTextControl(TextControl *control) { g_control = control; }
+
+} // namespace editor

@@ -1,0 +1,11 @@
+#include "ObjectCommands.h"
+
+namespace editor {
+
+ObjectCommands &objectCommands()
+{
+    static ObjectCommands commands;
+    return commands;
+}
+
+} // namespace editor

@@ -1,0 +1,5 @@
+#include "view/TextControl.h"
+
+void TextControl::FontDialog() {}
+void TextControl::ParagraphDialog() {}
+void TextControl::TableAttrDialog() {}
