@@ -16,6 +16,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "view/ButtonBar.h"
+#include "view/ControlDialogs.h"
 #include "view/Ruler.h"
 #include "view/StatusBar.h"
 #include "view/TextControl.h"
@@ -376,6 +377,14 @@ void frmMDIChild::Form_Load()
         m_text->setPageWidth(12240);
         m_text->setPageHeight(15840);
     }
+    // The control's own dialogs show lengths as the editor's dialogs do, in MeasureUnit.
+    static const bool unitsInstalled = [] {
+        textview::setDialogLengths({[](int twips) { return Twips2DlgString(float(twips)); },
+                                    [](const QString &text) { return int(DlgString2Twips(text)); },
+                                    [] { return MeasureUnit == 1 ? QStringLiteral("pouces") : QStringLiteral("cm"); }});
+        return true;
+    }();
+    (void)unitsInstalled;
 }
 
 void frmMDIChild::Form_Resize()
