@@ -88,9 +88,10 @@ bool LoadDocumentWindow(const QString &path, int format)
     if (!result.refusedImageFolder.isEmpty())
         ui::dialogs().msgBox(msg::InvalidImagePath + result.refusedImageFolder, ui::vbExclamation,
                              msg::ImagePathTitle);
-    // The control reports its load as one change, during the load; whatever it reported, the
-    // load leaves the document clean and the first edit after it marks it changed.
-    DocumentStates()[slot].SkipNextChange = false;
+    // The control reports its load as one change, queued to the event loop (or raised before
+    // the first edit's): that one is skipped, the load leaves the document clean and the first
+    // edit after it marks it changed.
+    DocumentStates()[slot].SkipNextChange = window->TextControl1()->loadChangePending();
     DocumentStates()[slot].Dirty = false;
     if (!result.ok) {
         showFileMessage(result.message);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
@@ -160,13 +161,38 @@ private:
     QTemporaryFile m_temp; // removed on destruction unless renamed
 };
 
+// A symbolic link is written through: the file it leads to is replaced, the link stays.
+QString linkTarget(const QString &path)
+{
+    QString target = path;
+    for (int hops = 0; hops < 40 && QFileInfo(target).isSymLink(); ++hops)
+        target = QFileInfo(target).symLinkTarget();
+    return target;
+}
+
+// Scratch files that an interrupted save (the process killed) left beside the target: ours are
+// named "." + the file's name + "." + six letters or digits, and the control's own scratch
+// file inside one adds a second such ending.
+void removeLeftScratchFiles(const QString &target)
+{
+    const QFileInfo info(target);
+    const QRegularExpression ours(QStringLiteral("^\\.%1\\.[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?$")
+                                      .arg(QRegularExpression::escape(info.fileName())));
+    const QDir folder = info.absoluteDir();
+    const QString start = QStringLiteral(".") + info.fileName() + QStringLiteral(".");
+    for (const QFileInfo &left : folder.entryInfoList({start + u'*'}, QDir::Files | QDir::Hidden | QDir::System))
+        if (!left.isSymLink() && left.isFile() && ours.match(left.fileName()).hasMatch())
+            QFile::remove(left.absoluteFilePath());
+}
+
 } // namespace
 
 DocumentFileResult writeDocumentFile(TextControl &control, const QString &path)
 {
     DocumentFileResult result;
     const DocumentFormat format = saveFormatFor(path);
-    SideFile side(path);
+    const QString target = linkTarget(path);
+    SideFile side(target);
     QString reason;
     if (!side.open(&reason)) {
         result.message = withReason((format == FormatNative ? msg::CantOpen : msg::CantSave) + path, reason);
@@ -205,6 +231,7 @@ DocumentFileResult writeDocumentFile(TextControl &control, const QString &path)
         result.message = withReason(msg::CantSave + path, reason.replace(side.name(), path));
         return result;
     }
+    removeLeftScratchFiles(target);
     result.ok = true;
     return result;
 }

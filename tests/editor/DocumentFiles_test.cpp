@@ -4,6 +4,8 @@
 #include "editor/DocumentCommands.h"
 #include "editor/DocumentFiles.h"
 
+#include <QFileInfo>
+#include <QTextDocument>
 #include <QtEndian>
 
 using namespace editor;
@@ -147,6 +149,74 @@ TEST_F(DocumentFiles, Tag20FilesGetA4WithOneInchMarginsAndDataFromByte4)
     for (int m : {text->PageMarginL(), text->PageMarginT(), text->PageMarginR(), text->PageMarginB()})
         EXPECT_EQ(m, 1440);
     EXPECT_FALSE(dirty(2));
+}
+
+// The control's notice of a load reaches the window on the next pass of the event loop: an
+// opened document stays clean through it, and closes without a question.
+TEST_F(DocumentFiles, OpenedDocumentIsCleanAfterTheEventLoopHasRun)
+{
+    showFrame();
+    for (const char *name : {"clean.txm", "clean.rtf", "clean.htm", "clean.txt"}) {
+        SCOPED_TRACE(name);
+        const QString file = path(QString::fromLatin1(name));
+        {
+            TextControl source;
+            source.setSelText(QStringLiteral("untouched"));
+            ASSERT_TRUE(writeDocumentFile(source, file).ok);
+        }
+        OpenDocument(file);
+        const int slot = active()->Tag().toInt();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(dirty(slot));
+        dialogs.clearAsked();
+        EXPECT_TRUE(active()->close());
+        EXPECT_TRUE(dialogs.asked().empty()) << qPrintable(dialogs.last().text);
+    }
+    // an edit right after the load, before the event loop runs, still counts
+    OpenDocument(path(QStringLiteral("clean.rtf")));
+    type(active(), QStringLiteral(" edited"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dirty(active()->Tag().toInt()));
+}
+
+// Saving through a symbolic link replaces the file it leads to; the link stays a link.
+TEST_F(DocumentFiles, SavingThroughALinkWritesItsTarget)
+{
+    QDir(folder->path()).mkdir(QStringLiteral("real"));
+    for (const char *name : {"a.txm", "a.rtf", "a.htm", "a.txt"}) {
+        SCOPED_TRACE(name);
+        const QString real = path(QStringLiteral("real/") + QLatin1String(name));
+        const QString link = path(QStringLiteral("link-") + QLatin1String(name));
+        writeBytes(real, "old");
+        ASSERT_TRUE(QFile::link(real, link));
+        TextControl control;
+        control.setSelText(QStringLiteral("through the link"));
+        ASSERT_TRUE(writeDocumentFile(control, link).ok);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+        TextControl back;
+        ASSERT_TRUE(loadDocumentFile(back, real).ok);
+        EXPECT_TRUE(back.document()->toPlainText().contains(QStringLiteral("through the link")));
+    }
+}
+
+// A save removes the scratch files that an interrupted save of the same file left beside it,
+// and nothing else.
+TEST_F(DocumentFiles, SaveRemovesScratchFilesThatAnInterruptedSaveLeft)
+{
+    const QStringList left{".out.txm.Ab12Cd", ".out.txm.Ab12Cd.zZ09yY"};
+    const QStringList kept{".out.txm.keep", ".out.txm.Ab12Cd7", ".other.txm.Ab12Cd", "out.txm.Ab12Cd", ".out.txm.Ab12Cd.x"};
+    for (const QString &name : left + kept)
+        writeBytes(path(name), "scratch");
+    QDir(folder->path()).mkdir(QStringLiteral(".out.txm.Folder"));
+    TextControl control;
+    control.setSelText(QStringLiteral("saved"));
+    ASSERT_TRUE(writeDocumentFile(control, path(QStringLiteral("out.txm"))).ok);
+    for (const QString &name : left)
+        EXPECT_FALSE(QFile::exists(path(name))) << qPrintable(name);
+    for (const QString &name : kept)
+        EXPECT_TRUE(QFile::exists(path(name))) << qPrintable(name);
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral(".out.txm.Folder"))).isDir());
 }
 
 TEST_F(DocumentFiles, SavingWritesBackInTheFormatOfTheFileWithoutAsking)

@@ -6,6 +6,7 @@
 #include "editor/PageSetup.h"
 #include "view/Ruler.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 
 using namespace editor;
@@ -81,6 +82,10 @@ TEST_F(Registry, ALoadIsCleanTheFirstEditMarksItAndTheQuestionNamesThePath)
     frmMDIChild *w = active();
     ASSERT_EQ(w->Tag(), QStringLiteral("2"));
     EXPECT_EQ(w->Caption(), file.toUpper());
+    EXPECT_FALSE(dirty(2));
+    // the control's notice of the load is still to come, on the event loop, and is skipped
+    EXPECT_TRUE(DocumentStates()[2].SkipNextChange);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(dirty(2));
     EXPECT_FALSE(DocumentStates()[2].SkipNextChange);
 

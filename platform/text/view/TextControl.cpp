@@ -846,6 +846,8 @@ void TextControl::setLoadSaveAttribute(int index, int value)
         d->attr37 = value != 0;
 }
 
+bool TextControl::loadChangePending() const { return d->pendingLoadChange; }
+
 bool TextControl::RTFImport(const QString &path)
 {
     d->error.clear();

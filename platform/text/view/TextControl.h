@@ -160,6 +160,8 @@ public:
     // 37 accepted and kept (true by default). Unknown indexes read 0.
     int LoadSaveAttribute(int index) const;
     void setLoadSaveAttribute(int index, int value);
+    // True from a successful whole-document Load until its one Change() has been raised.
+    bool loadChangePending() const;
     bool RTFImport(const QString &path);   // inserts an RTF file's content at the caret
     bool TextImport(const QString &path);  // inserts a text file at the caret
     QString ViewImagePath() const;
