@@ -54,8 +54,8 @@ PageSetupRecord oldNativePage()
 {
     PageSetupRecord page;
     page.MarginLeft = page.MarginTop = page.MarginRight = page.MarginBottom = 1440;
-    page.PageWidth = 11906;
-    page.PageHeight = 16837;
+    page.PageWidth = paperSize(PaperA4).width;
+    page.PageHeight = paperSize(PaperA4).height;
     return page;
 }
 

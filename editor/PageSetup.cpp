@@ -39,6 +39,15 @@ const std::array<PaperSize, 6> &paperSizes()
     return papers;
 }
 
+void applyDefaultPage(TextControl &control)
+{
+    const bool metric = control.localeCode() == 49;
+    MeasureUnit = metric ? 2 : 1;
+    const PaperSize &paper = paperSize(metric ? PaperA4 : PaperLetter);
+    control.setPageWidth(paper.width);
+    control.setPageHeight(paper.height);
+}
+
 double DlgString2Double(QString text)
 {
     const qsizetype comma = text.indexOf(u',');

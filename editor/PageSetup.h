@@ -36,8 +36,14 @@ struct PaperSize {
     std::int32_t height;
 };
 // List order of the dialog's paper box; the last item is "User Defined".
+enum Paper : int { PaperA4, PaperA5, PaperB5, PaperLetter, PaperLegal, UserDefinedPaper };
 const std::array<PaperSize, 6> &paperSizes();
-inline constexpr int UserDefinedPaper = 5;
+inline const PaperSize &paperSize(Paper paper) { return paperSizes()[paper]; }
+
+// The page every new document starts on, in the program and in tessaro-cli alike: A4 with
+// centimetres where the system measures in metric units, else Letter with inches. Sets
+// MeasureUnit with it.
+void applyDefaultPage(TextControl &control);
 
 // Lenient number reading: blanks ignored anywhere, the first comma taken as the decimal point,
 // reading stops at the first character that cannot continue the number; no number gives 0.

@@ -368,15 +368,7 @@ void frmMDIChild::Form_Load()
     }
     DocumentWindowHook();
     m_text->setStartupSettingA(true);
-    if (m_text->localeCode() == 49) {
-        MeasureUnit = 2;
-        m_text->setPageWidth(11906);
-        m_text->setPageHeight(16837);
-    } else {
-        MeasureUnit = 1;
-        m_text->setPageWidth(12240);
-        m_text->setPageHeight(15840);
-    }
+    applyDefaultPage(*m_text);
     // The control's own dialogs show lengths as the editor's dialogs do, in MeasureUnit.
     static const bool unitsInstalled = [] {
         textview::setDialogLengths({[](int twips) { return Twips2DlgString(float(twips)); },

@@ -6,6 +6,8 @@
 
 #include "EditorWindows.h"
 #include "ProgramFolderFixture.h"
+#include "ShippedFiles.h"
+#include "core/DocumentOps.h"
 #include "editor/DocumentCommands.h"
 #include "editor/DocumentFiles.h"
 #include "editor/DocumentRegistry.h"
@@ -25,10 +27,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QLabel>
 #include <QSqlDatabase>
@@ -228,6 +232,31 @@ TEST_F(EndToEnd, FirstStartToPrintedPlan)
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->TextControl1()->document()->toPlainText(), compiled);
     EXPECT_EQ(reopened->TextControl1()->CurrentPages(), pages);
+
+    // tessaro-cli compiles the same plan onto the same default page: the same pages, and the
+    // same numbers in the contents.
+    {
+        const QString cliTxm = folder.file(QStringLiteral("bakery-cli.txm"));
+        const QString cliPath = QDir(testsupport::shippedDir()).filePath(QStringLiteral("tessaro-cli"));
+        auto run = [&](const QStringList &args) {
+            QProcess p;
+            p.start(cliPath, args);
+            EXPECT_TRUE(p.waitForFinished(120000));
+            EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        run({QStringLiteral("compile"), plan, cliTxm});
+        EXPECT_EQ(run({QStringLiteral("doc"), QStringLiteral("pages"), cliTxm}).trimmed(), QString::number(pages));
+        QString cliText = run({QStringLiteral("doc"), QStringLiteral("text"), cliTxm});
+        QString ownText = textcore::plainText(reopened->TextControl1()->document());
+        ownText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        EXPECT_EQ(cliText.trimmed(), ownText.trimmed());
+        auto pageOf = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.read(28).mid(4) : QByteArray(); // margins, height, width
+        };
+        EXPECT_EQ(pageOf(cliTxm), pageOf(txm));
+    }
 
     // The two-page preview, closed with its Close button.
     dialogs.pushModal([](QDialog &d) {

@@ -4,6 +4,7 @@
 
 #include "compile/Compile.h"
 #include "editor/DocumentFiles.h"
+#include "editor/PageSetup.h"
 #include "view/TextControl.h"
 #include "view/WorkbookControl.h"
 #include "workspace/SharedState.h"
@@ -31,6 +32,7 @@ int runCompile(const QStringList &args)
     workspace::sharedState().Label5.setCaption(plan);
     SharedSpread spread;
     TextControl text;
+    editor::applyDefaultPage(text);
     QElapsedTimer timer;
     timer.start();
     QString error;

@@ -4,6 +4,7 @@
 
 #include "core/DocumentOps.h"
 #include "editor/DocumentFiles.h"
+#include "editor/PageSetup.h"
 #include "view/TextControl.h"
 
 #include <QTextDocument>
@@ -34,6 +35,7 @@ int runDoc(const QStringList &args)
     const QString sub = args.first();
     QString error;
     TextControl control;
+    editor::applyDefaultPage(control);
     if (sub == QLatin1String("convert") && args.size() == 3) {
         if (!loadInto(control, args.at(1), &error))
             return fail(error);
