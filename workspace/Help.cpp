@@ -166,15 +166,19 @@ void Help::showText(const QString &text)
 void Help::fitPageToText()
 {
     const int dpi = TextControl1->logicalDpiX();
-    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int widthPixels = TextControl1->width() - 2 * kViewGapPixels - scrollBar;
+    const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    // The control has its fixed size from the start (its view is laid out only when shown).
+    // A few pixels to spare, so that rounding never brings the horizontal scroll bar.
+    const int viewWidth = TextControl1->width() - frame - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int widthPixels = viewWidth - 2 * kViewGapPixels - 4;
     const int width = std::max(2880, widthPixels * 1440 / dpi);
-    const int viewHeight = (TextControl1->height() - 2 * kViewGapPixels) * 1440 / dpi;
+    const int viewHeight = (TextControl1->height() - frame - 2 * kViewGapPixels - 4) * 1440 / dpi;
     textcore::PageSetup page = TextControl1->pageSetup();
     page.width = width;
     page.left = page.right = kMarginSide;
     page.top = page.bottom = kMarginTop;
-    page.height = 1440 * 200; // room for the longest page while measuring
+    // Measured on the control's longest page (22 in); a longer text goes on to a second sheet.
+    page.height = 31680;
     TextControl1->setPageSetup(page);
     TextControl1->ensureLayout();
     QTextDocument *doc = TextControl1->document();

@@ -27,6 +27,10 @@ QString escaped(QChar c)
 
 enum class Kind { Paragraph, Bullet, Numbered, Heading };
 
+// List items hang: the bullet or number at the first-line indent, the text at the left indent.
+// The tab stop is measured from where the first line starts, as the text control lays tabs
+// out, so it equals the hanging indent.
+
 struct Block {
     Kind kind = Kind::Paragraph;
     QString number; // "1." for numbered items
@@ -40,9 +44,9 @@ QString blockRtf(const Block &b)
     case Kind::Heading:
         return QStringLiteral("\\pard\\sb160\\sa60\\keepn\\b\\fs22\\cf2 %1\\b0\\fs20\\cf1\\par\n").arg(text);
     case Kind::Bullet:
-        return QStringLiteral("\\pard\\li360\\fi-240\\sa60\\tx360 \\bullet\\tab %1\\par\n").arg(text);
+        return QStringLiteral("\\pard\\li360\\fi-240\\sa60\\tx240 \\bullet\\tab %1\\par\n").arg(text);
     case Kind::Numbered:
-        return QStringLiteral("\\pard\\li360\\fi-300\\sa60\\tx360 %1\\tab %2\\par\n").arg(b.number, text);
+        return QStringLiteral("\\pard\\li360\\fi-300\\sa60\\tx300 %1\\tab %2\\par\n").arg(b.number, text);
     case Kind::Paragraph:
         break;
     }
