@@ -242,8 +242,9 @@ void frmMDIChild::refreshWindowList()
         const QString number = n < 10 ? QStringLiteral("&%1 ").arg(n) : QStringLiteral("%1 ").arg(n);
         QAction *a = window->addAction(number + child->Caption());
         a->setProperty("windowList", true);
-        a->setCheckable(true);
-        a->setChecked(child == frame->ActiveForm());
+        // Only the active one carries a mark; the others show no empty box.
+        a->setCheckable(child == frame->ActiveForm());
+        a->setChecked(a->isCheckable());
         QPointer<frmMDIChild> target = child;
         connect(a, &QAction::triggered, frame, [target] {
             if (target)

@@ -2,6 +2,7 @@
 // what each shows, what OK sets on the selection, and one undo step taking it all back.
 #include "EditorFixture.h"
 
+#include "core/NativeData.h"
 #include "core/PageSetup.h"
 #include "editor/ActiveDocument.h"
 #include "editor/PageSetup.h"
@@ -258,6 +259,19 @@ TEST_F(ControlDialogs, TableFormatOnTheSelectedCells)
         }
     }
     EXPECT_EQ(text->pendingUndoKind(), 3);
+
+    // Native data keeps the widths, the cell borders and the shading.
+    QTextDocument copy;
+    ASSERT_TRUE(textcore::readNativeData(textcore::writeNativeData(text->document()), &copy));
+    auto *read = qobject_cast<QTextTable *>(copy.rootFrame()->childFrames().value(0));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->format().columnWidthConstraints(), after.columnWidthConstraints());
+    EXPECT_TRUE(read->format().borderCollapse());
+    for (int col = 0; col < 3; ++col) {
+        const QTextTableCellFormat f = read->cellAt(0, col).format().toTableCellFormat();
+        EXPECT_EQ(f.bottomBorder(), col < 2 ? 0 : before.border()) << col;
+        EXPECT_EQ(f.background().style() != Qt::NoBrush, col < 2) << col;
+    }
 
     text->undoStep();
     const QTextTableFormat undone = table->format();
