@@ -122,7 +122,7 @@ TEST_F(HelpTest, AQuestionsHelpShowsItsPage)
 
 TEST_F(HelpTest, PagesThatDoNotExistShowTheNoPageText)
 {
-    for (const char *page : {"2 OR 1=1", "", "abc", "9999", "-1", "2; DROP TABLE help"}) {
+    for (const char *page : {"2 OR 1=1", "", "abc", "9999", "-1", "2; DROP TABLE help", "Label4"}) {
         Help *w = ask(page);
         ASSERT_NE(w, nullptr) << page;
         EXPECT_TRUE(w->showsNoPage()) << page;
@@ -137,10 +137,23 @@ TEST_F(HelpTest, PagesThatDoNotExistShowTheNoPageText)
 
 TEST_F(HelpTest, PlainTextPageIsShownAsItStands)
 {
-    sql("zv.tpl", "UPDATE help SET tex = ? WHERE Page = 2", {QString("First line {\\b not RTF}\r\nSecond line")});
-    Help *w = ask("2");
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(shownText(w), "First line {\\b not RTF}\nSecond line");
+    struct Case {
+        const char *stored;
+        const char *shown;
+    } cases[] = {
+        {"First line {\\b not RTF}\r\nSecond line", "First line {\\b not RTF}\nSecond line"},
+        {"one\rtwo\nthree", "one\ntwo\nthree"},
+        {"", ""},
+        // RTF that does not read is shown as its text rather than as nothing.
+        {"{\\rtf1 cut short {\\b", "{\\rtf1 cut short {\\b"},
+    };
+    for (const Case &c : cases) {
+        sql("zv.tpl", "UPDATE help SET tex = ? WHERE Page = 2", {QString(c.stored)});
+        Help *w = ask("2");
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->showsNoPage()) << c.stored;
+        EXPECT_EQ(shownText(w), c.shown) << c.stored;
+    }
 }
 
 TEST_F(HelpTest, RtfPageIsFormattedAndReadOnly)
