@@ -547,7 +547,9 @@ QTextImageFormat addPicture(QTextDocument *doc, const QByteArray &data, double w
         name = QStringLiteral("img-")
                + QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex().left(16));
     } else {
-        img = placeholderImage(width > 0 ? int(width) : 96, height > 0 ? int(height) : 72);
+        // sizes come from the document: bound them before they become ints
+        img = placeholderImage(width > 0 ? int(std::min(width, 4000.0)) : 96,
+                               height > 0 ? int(std::min(height, 4000.0)) : 72);
         name = QStringLiteral("placeholder-%1x%2").arg(img.width()).arg(img.height());
         f.setProperty(textfmt::ImagePlaceholder, true);
     }
