@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 
@@ -114,6 +115,25 @@ void BM_InsertTableWriterHtml(benchmark::State &state)
     }
 }
 BENCHMARK(BM_InsertTableWriterHtml)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The same file through Qt's own HTML import into a bare document: the peer of the insertion above.
+void BM_QtImportTableWriterHtml(benchmark::State &state)
+{
+    Fixture &fx = Fixture::get();
+    QFile f(fx.tablePath);
+    if (!f.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("table file missing");
+        return;
+    }
+    const QString html = QString::fromUtf8(f.readAll());
+    for (auto _ : state) {
+        QTextDocument doc;
+        QTextCursor cursor(&doc);
+        cursor.insertHtml(html);
+        benchmark::DoNotOptimize(doc.characterCount());
+    }
+}
+BENCHMARK(BM_QtImportTableWriterHtml)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_NativeSave(benchmark::State &state)
 {
