@@ -96,7 +96,7 @@ DocumentFileResult loadDocumentFile(TextControl &control, const QString &path, i
     control.setLoadSaveAttribute(37, 1);
     result.refusedImageFolder = setImageViewFolder(path, control);
     if (!control.Load(path, 0, format)) {
-        result.message = msg::CantLoad + path;
+        result.message = withReason(msg::CantLoad + path, control.lastError());
         return result;
     }
     // Values the file does not give (0 or less) leave the window's default page in place.

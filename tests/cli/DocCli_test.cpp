@@ -60,6 +60,10 @@ TEST(DocCli, FailuresPrintTheEditorsMessage)
     QTemporaryDir dir;
     const QString junk = dir.filePath("junk.txm");
     write(junk, "junk");
+    const QString notRtf = dir.filePath("letter.rtf");
+    write(notRtf, "Dear Sir,");
+    const QString cut = dir.filePath("cut.rtf");
+    write(cut, "{\\rtf1 {\\b cut");
     const struct {
         QStringList args;
         QString message;
@@ -67,6 +71,9 @@ TEST(DocCli, FailuresPrintTheEditorsMessage)
         {{"doc", "text", junk}, "Wrong file type: " + junk},
         {{"doc", "text", dir.filePath("missing.rtf")}, "Can't load file: " + dir.filePath("missing.rtf")},
         {{"doc", "convert", junk, dir.filePath("out.rtf")}, "Wrong file type: " + junk},
+        // the reader's reason on the line after the message
+        {{"doc", "text", notRtf}, "Can't load file: " + notRtf + "\nnot an RTF document"},
+        {{"doc", "text", cut}, "Can't load file: " + cut + "\ndamaged at byte 14: the file ends before its groups are closed"},
     };
     for (const auto &c : cases) {
         const CliRun r = cli(c.args);

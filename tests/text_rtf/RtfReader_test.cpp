@@ -286,8 +286,8 @@ TEST(RtfReader, AWholeDocumentDropsItsFinalParagraphMark)
 TEST(RtfReader, MalformedDataIsRejectedAndChangesNothing)
 {
     const std::vector<QByteArray> bad = {
-        "", "hello", "{\\rtf1 cut", "{\\rtf1 {\\b x}", "{\\rtf1 x}}", "{\\rtf1 \\'g1}", "{\\rtf1 \\bin99 x}",
-        "{\\rtf1 " + QByteArray(5000, '{') + QByteArray(5000, '}') + "}",
+        "", "hello", "{\\rtf1 cut", "{\\rtf1 {\\b x}", "{\\rtf1 \\'g1}", "{\\rtf1 \\bin99 x}",
+        "{\\rtf1 " + QByteArray(5000, '{') + QByteArray(4999, '}') + "}",
     };
     for (const QByteArray &b : bad) {
         QTextDocument doc;
@@ -303,4 +303,46 @@ TEST(RtfReader, MalformedDataIsRejectedAndChangesNothing)
     const auto r = rtf::importRtfFile(c, "/nonexistent/x.rtf");
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains("/nonexistent/x.rtf"));
+}
+
+TEST(RtfReader, DeepNestingAndWhatFollowsTheDocumentAreRead)
+{
+    struct Case {
+        QByteArray rtf;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        // as deep as an HTML mail saved as RTF, and far deeper
+        {"{\\rtf1 a" + QByteArray(257, '{') + "b" + QByteArray(257, '}') + "c}", "abc"},
+        {"{\\rtf1 a" + QByteArray(100000, '{') + "\\b b" + QByteArray(100000, '}') + "c}", "abc"},
+        // one brace too many closes the document: what follows is not part of it
+        {"{\\rtf1 a{\\b b}}}{\\b lost}{\\rtf1 lost}", "ab"},
+    };
+    for (const Case &c : cases) {
+        QTextDocument doc;
+        ASSERT_TRUE(load(doc, c.rtf).ok) << c.rtf.left(40).constData();
+        EXPECT_EQ(doc.toPlainText(), c.text) << c.rtf.left(40).constData();
+    }
+    // Formatting deeper than the groups kept ends with the deepest kept group.
+    QTextDocument doc;
+    ASSERT_TRUE(load(doc, "{\\rtf1 " + QByteArray(20000, '{') + "\\b x" + QByteArray(20000, '}') + "y}").ok);
+    QTextCursor y(&doc);
+    y.movePosition(QTextCursor::End);
+    EXPECT_NE(y.charFormat().fontWeight(), QFont::Bold);
+}
+
+TEST(RtfReader, RefusalsSayWhy)
+{
+    const struct {
+        QByteArray rtf;
+        QString error;
+    } cases[] = {
+        {"hello", "not an RTF document"},
+        {"{\\rtf1 cut", "damaged at byte 10: the file ends before its groups are closed"},
+        {"{\\rtf1 \\'g1}", "damaged at byte 7: \\' is not followed by two hex digits"},
+    };
+    for (const auto &c : cases) {
+        QTextDocument doc;
+        EXPECT_EQ(load(doc, c.rtf).error, c.error) << c.rtf.constData();
+    }
 }

@@ -79,14 +79,12 @@ TEST(RtfTokenizer, MalformedInputGivesItsErrorWithOffset)
         {"plain text", ErrorCode::NotRtf, 0},
         {"{\\rtf1 abc", ErrorCode::UnexpectedEnd, 10},
         {"{\\rtf1 {\\b x}", ErrorCode::UnexpectedEnd, 13},
-        {"{\\rtf1 a}}", ErrorCode::UnbalancedGroups, 9},
-        {"{\\rtf1 a} {", ErrorCode::UnbalancedGroups, 10},
         {"{\\rtf1 \\'zz}", ErrorCode::BadHex, 7},
         {"{\\rtf1 \\'4", ErrorCode::UnexpectedEnd, 7},
         {"{\\rtf1 \\", ErrorCode::UnexpectedEnd, 7},
         {"{\\rtf1 \\bin10 abc}", ErrorCode::UnexpectedEnd, 7},
         {"{\\rtf1 \\bin-1 abc}", ErrorCode::UnexpectedEnd, 7},
-        {"{\\rtf1 " + std::string(300, '{'), ErrorCode::TooDeep, 7 + 255},
+        {"{\\rtf1 " + std::string(300, '{'), ErrorCode::UnexpectedEnd, 307},
     };
     for (const Case &c : cases) {
         const Error e = validate(c.in);
@@ -94,12 +92,17 @@ TEST(RtfTokenizer, MalformedInputGivesItsErrorWithOffset)
         EXPECT_EQ(e.offset, c.offset) << c.in.substr(0, 40);
     }
     EXPECT_FALSE(validate("{\\rtf1 ok}\r\n\0 trailing words"));
+    // What follows the document's closing brace is not part of it, braces included.
+    for (const char *after : {"}", "} {", "}{\\b more}}", "{{{"})
+        EXPECT_FALSE(validate(std::string("{\\rtf1 a}") + after)) << after;
     EXPECT_FALSE(validate("\xEF\xBB\xBF\r\n {\\rtf1 after a byte-order mark}"));
 }
 
-TEST(RtfTokenizer, DeepButAllowedNestingNeedsNoRecursion)
+TEST(RtfTokenizer, NestingOfAnyDepthNeedsNoRecursion)
 {
-    std::string in = "{\\rtf1 ";
-    in += std::string(kMaxGroupDepth - 1, '{') + "x" + std::string(kMaxGroupDepth, '}');
-    EXPECT_FALSE(validate(in));
+    for (const int depth : {257, 100000}) {
+        std::string in = "{\\rtf1 ";
+        in += std::string(depth, '{') + "x" + std::string(depth + 1, '}');
+        EXPECT_FALSE(validate(in)) << depth;
+    }
 }

@@ -118,6 +118,9 @@ struct Pict {
 // Lengths beyond any page (22 inches and more) are clamped so that sums stay in range.
 inline constexpr int kMaxLength = 31680 * 4;
 inline constexpr long long kMaxTableCells = 1 << 17;
+// Groups nested deeper than this share the state of the deepest one kept, which bounds the
+// memory of a file of any depth.
+inline constexpr std::size_t kMaxKeptGroups = 1 << 14;
 inline int clampLength(int twips) { return std::clamp(twips, -kMaxLength, kMaxLength); }
 inline int pageLength(int twips) { return std::clamp(twips, 0, kMaxLength); }
 
@@ -205,6 +208,7 @@ private:
     QTextDocument *doc_;
     const ImportOptions &opts_;
     std::vector<State> states_;
+    std::size_t unkeptGroups_ = 0;
     std::vector<TableCtx> tables_;
     std::vector<RowDef> rowDefs_;
     std::unordered_map<int, Font> fonts_;

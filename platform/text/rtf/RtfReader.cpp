@@ -76,6 +76,10 @@ void Importer::groupStart()
 {
     flushBytes();
     skipCount_ = 0;
+    if (states_.size() >= kMaxKeptGroups) {
+        ++unkeptGroups_; // deeper groups share the deepest state kept
+        return;
+    }
     State s = states_.back();
     s.star = false;
     states_.push_back(std::move(s));
@@ -85,6 +89,10 @@ void Importer::groupEnd()
 {
     flushBytes();
     skipCount_ = 0;
+    if (unkeptGroups_ > 0) {
+        --unkeptGroups_;
+        return;
+    }
     // The document group's own state stays: the last paragraph is finished with it.
     if (states_.size() <= 2)
         return;
@@ -696,18 +704,12 @@ using detail::Importer;
 
 QString errorText(const Error &e)
 {
-    const QString at = QString::number(e.offset);
+    const QString damaged = QStringLiteral("damaged at byte %1: ").arg(e.offset);
     switch (e.code) {
     case ErrorCode::None: return {};
-    case ErrorCode::NotRtf: return QStringLiteral("Not an RTF document: it does not begin with {\\rtf");
-    case ErrorCode::UnexpectedEnd:
-        return QStringLiteral("The RTF data ends unexpectedly at byte %1 (the file is truncated)").arg(at);
-    case ErrorCode::UnbalancedGroups:
-        return QStringLiteral("Unbalanced braces in the RTF data: the '}' at byte %1 closes no group").arg(at);
-    case ErrorCode::BadHex:
-        return QStringLiteral("Bad hex escape in the RTF data at byte %1").arg(at);
-    case ErrorCode::TooDeep:
-        return QStringLiteral("The RTF groups are nested more than %1 deep at byte %2").arg(kMaxGroupDepth).arg(at);
+    case ErrorCode::NotRtf: return QStringLiteral("not an RTF document");
+    case ErrorCode::UnexpectedEnd: return damaged + QStringLiteral("the file ends before its groups are closed");
+    case ErrorCode::BadHex: return damaged + QStringLiteral("\\' is not followed by two hex digits");
     }
     return {};
 }

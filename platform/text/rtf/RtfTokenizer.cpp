@@ -278,7 +278,7 @@ const ControlWord *findControlWord(std::string_view name)
     return it != kWords.end() && it->name == name ? &*it : nullptr;
 }
 
-Error tokenize(std::string_view data, Listener &l, int maxDepth)
+Error tokenize(std::string_view data, Listener &l)
 {
     // A byte-order mark or blank lines before the group are tolerated.
     std::size_t i = 0;
@@ -289,27 +289,18 @@ Error tokenize(std::string_view data, Listener &l, int maxDepth)
     if (data.substr(i, 5) != "{\\rtf")
         return {ErrorCode::NotRtf, 0};
     const std::size_t n = data.size();
-    int depth = 0;
+    std::size_t depth = 0;
     while (i < n) {
         const char c = data[i];
         if (c == '{') {
-            if (++depth > maxDepth)
-                return {ErrorCode::TooDeep, i};
+            ++depth;
             l.groupStart();
             ++i;
         } else if (c == '}') {
-            if (depth == 0)
-                return {ErrorCode::UnbalancedGroups, i};
             l.groupEnd();
             ++i;
-            if (--depth == 0) {
-                // Text after the document's group is ignored, as word processors do; a brace
-                // there means the groups never matched.
-                for (std::size_t j = i; j < n; ++j)
-                    if (data[j] == '}' || data[j] == '{')
-                        return {ErrorCode::UnbalancedGroups, j};
-                return {};
-            }
+            if (--depth == 0)
+                return {}; // the document's group is closed: the rest is not part of it
         } else if (c == '\\') {
             const std::size_t start = i;
             if (++i >= n)
@@ -383,10 +374,10 @@ Error tokenize(std::string_view data, Listener &l, int maxDepth)
     return {ErrorCode::UnexpectedEnd, n};
 }
 
-Error validate(std::string_view data, int maxDepth)
+Error validate(std::string_view data)
 {
     NullListener l;
-    return tokenize(data, l, maxDepth);
+    return tokenize(data, l);
 }
 
 } // namespace rtf

@@ -3,8 +3,8 @@
 // \'hh hex escapes and \bin runs, nothing more. Every control word is looked up in one sorted
 // table and handed to the listener by its kind; the meaning of the words (the group-state stack)
 // belongs to the listener. Malformed input comes back as an error value; the tokenizer never
-// recurses, so a deeply nested file cannot exhaust the stack, and groups deeper than the cap are
-// an error.
+// recurses and keeps only a depth count, so nesting of any depth costs no memory here (the
+// listener bounds its own).
 #include <cstdint>
 #include <string_view>
 
@@ -72,9 +72,7 @@ enum class ErrorCode : uint8_t {
     None,
     NotRtf,           // does not begin with "{\rtf"
     UnexpectedEnd,    // truncated: groups still open, or a \bin or escape runs past the end
-    UnbalancedGroups, // a brace after the document's group has closed
     BadHex,           // \' not followed by two hex digits
-    TooDeep,          // groups nested deeper than the cap
 };
 
 struct Error {
@@ -83,15 +81,13 @@ struct Error {
     explicit operator bool() const { return code != ErrorCode::None; }
 };
 
-inline constexpr int kMaxGroupDepth = 256;
-
-// Tokenizes data, which must hold one RTF group starting "{\rtf". Text after the closing brace
-// is ignored, as word processors do; a brace after it is an unbalanced group.
+// Tokenizes data, which must hold one RTF group starting "{\rtf". Whatever follows the closing
+// brace of that group (text, stray braces, more groups) is ignored, as word processors do.
 // The listener may be called before an error is found; callers that must not act on a bad file
 // run a first pass with a listener that does nothing.
-Error tokenize(std::string_view data, Listener &listener, int maxDepth = kMaxGroupDepth);
+Error tokenize(std::string_view data, Listener &listener);
 
 // Checks a whole file without acting on it.
-Error validate(std::string_view data, int maxDepth = kMaxGroupDepth);
+Error validate(std::string_view data);
 
 } // namespace rtf
