@@ -214,6 +214,53 @@ TEST(VtsFile, WritingReplacesTheTargetOnlyWhenComplete)
     EXPECT_TRUE(error.contains(bad)) << error.toStdString();
 }
 
+// A formula joining `times` copies of a 1 MB text: its cached result lies in the sheet part.
+QString joinedCopies(int times)
+{
+    QStringList args;
+    for (int i = 0; i < times; ++i)
+        args << QStringLiteral("A1");
+    return QStringLiteral("=CONCATENATE(%1)").arg(args.join(u','));
+}
+
+// What the writer produces, its reader takes: a sheet part just under the part limit is written
+// and read back; one over it is refused with the reason, and the file on disk stays as it was.
+TEST(VtsFile, WriterKeepsWithinTheLimitsOfItsReader)
+{
+    constexpr int kText = 1 << 20;
+    const qint64 partLimitMb = VtsPackageReader::MaxEntrySize >> 20;
+    Workbook book;
+    Sheet *s = book.addSheet(QStringLiteral("Sheet1"));
+    s->setValue(1, 1, Value::text(QString(kText, u'a')));
+    s->setFormula(1, 2, joinedCopies(int(partLimitMb) - 2));
+    book.recalc();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("near.vts"));
+    QString error;
+    ASSERT_TRUE(writeVtsFile(book, path, &error)) << error.toStdString();
+    {
+        Workbook back;
+        ASSERT_TRUE(readVtsFile(path, back, &error)) << error.toStdString();
+        EXPECT_EQ(back.sheet(0)->value(1, 2).text().size(), (partLimitMb - 2) * kText);
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    s->setFormula(1, 2, joinedCopies(int(partLimitMb) + 2));
+    book.recalc();
+    EXPECT_FALSE(writeVtsFile(book, path, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("cannot write workbook ") + path + QStringLiteral(": the part xl/worksheets/sheet1.xml would hold ")))
+        << error.toStdString();
+    EXPECT_TRUE(error.endsWith(QStringLiteral("more than the %1 MB a workbook part may hold").arg(partLimitMb)))
+        << error.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("near.vts")});
+    EXPECT_TRUE(writeVtsBytes(book, &error).isEmpty());
+}
+
 TEST(VtsFile, ReadsAPackageSavedByAnotherSpreadsheetProgram)
 {
     // Made by tests/fixtures/workbook/make_calc_fixture.sh: LibreOffice Calc saved it as xlsx,

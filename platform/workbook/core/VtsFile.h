@@ -3,11 +3,12 @@
 //
 // Written: sheets in order with their names, values, formulas with their cached results,
 // fonts (name, size, bold, colour), number formats, column widths, row heights, default
-// sizes and the print setup (header, footer, grid lines, margins). What is written reads
-// back identical.
+// sizes, the print setup (header, footer, grid lines, margins) and the date system. What is
+// written reads back identical. A file that its reader would refuse (a part or the whole
+// beyond the reader's limits) is not written: the earlier file stays and *error says why.
 // Read: the same, and what other spreadsheet programs save: shared strings, inline strings,
 // rich-text runs, shared formulas, built-in number formats, relationship-named parts.
-// Date and theme details that the model has no place for are dropped.
+// Theme details that the model has no place for are dropped.
 //
 // Reading fills a fresh Workbook; on failure *error says what is wrong and the caller keeps
 // its own workbook (read into a new one, then swap). Values are those cached in the file:

@@ -98,6 +98,26 @@ bool VtsPackageReader::read(const QString &name, QByteArray *out, QString *error
     return true;
 }
 
+bool VtsPackageWriter::withinReaderLimits(QString *error) const
+{
+    qint64 total = 0;
+    auto mb = [](qint64 bytes) { return QString::number((bytes + (1 << 20) - 1) >> 20); };
+    for (const auto &[name, data] : m_entries) {
+        total += data.size();
+        if (data.size() > VtsPackageReader::MaxEntrySize) {
+            *error = QStringLiteral("the part %1 would hold %2 MB, more than the %3 MB a workbook part may hold")
+                         .arg(name, mb(data.size()), mb(VtsPackageReader::MaxEntrySize));
+            return false;
+        }
+    }
+    if (total > VtsPackageReader::MaxTotalSize) {
+        *error = QStringLiteral("the parts would hold %1 MB, more than the %2 MB a workbook may hold")
+                     .arg(mb(total), mb(VtsPackageReader::MaxTotalSize));
+        return false;
+    }
+    return true;
+}
+
 QByteArray VtsPackageWriter::finish(QString *error) const
 {
     zip_error_t ze;

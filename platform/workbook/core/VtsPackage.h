@@ -38,6 +38,8 @@ private:
 class VtsPackageWriter {
 public:
     void add(const QString &name, const QByteArray &data) { m_entries.emplace_back(name, data); }
+    // False with *error when an entry or all of them together exceed what VtsPackageReader takes.
+    bool withinReaderLimits(QString *error) const;
     // The zip archive of the entries added, in their order; empty with *error on failure.
     QByteArray finish(QString *error) const;
 
