@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -111,5 +112,26 @@ TEST(ViewMarks, GridLinesOnlyForTablesWithoutBordersAndOnlyOnScreen)
         else
             EXPECT_GT(differing(plainScreen, lined), 100); // cell edges, not a few dots
         EXPECT_EQ(differing(plainPrint, printed(s.control)), 0) << border;
+    }
+}
+
+TEST(ViewMarks, GridLinesOfALongTableOnEveryPageItReaches)
+{
+    Shown s;
+    ASSERT_TRUE(s.control.TableInsert(120, 3, -1));
+    auto *table = qobject_cast<QTextTable *>(s.control.document()->rootFrame()->childFrames().first());
+    QTextTableFormat f = table->format();
+    f.setBorder(0);
+    f.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+    table->setFormat(f);
+    ASSERT_GE(s.control.CurrentPages(), 2);
+    auto *view = s.control.findChild<textview::PageView *>();
+    for (const double at : {0.0, 0.5, 1.0}) {
+        QScrollBar *bar = view->verticalScrollBar();
+        bar->setValue(int(bar->maximum() * at));
+        s.control.setTableGridLinesShown(false);
+        const QImage plain = screen(s.control);
+        s.control.setTableGridLinesShown(true);
+        EXPECT_GT(differing(plain, screen(s.control)), 100) << at;
     }
 }

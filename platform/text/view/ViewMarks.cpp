@@ -123,8 +123,7 @@ void paintBlockMarks(QPainter *p, QTextDocument *doc, const QTextBlock &b, const
     p->restore();
 }
 
-// Cell rectangles of a table in document coordinates, with its rows' edges shared: a row runs
-// from the top of its highest cell content to the top of the next row.
+// A cell's rectangle in document coordinates, its padding included.
 struct CellBox {
     int row, column, rowSpan, columnSpan;
     QRectF content;
@@ -175,10 +174,28 @@ void paintTableGridLines(QPainter *painter, QTextDocument *doc, double top, doub
             walk(child); // tables in cells
             if (tf.border() > 0 && tf.borderStyle() != QTextFrameFormat::BorderStyle_None)
                 continue;
-            std::vector<CellBox> cells;
             const int rows = table->rows(), columns = table->columns();
-            std::vector<double> rowTop(rows + 1, 1e300), rowBottom(rows, -1e300);
-            for (int r = 0; r < rows; ++r)
+            // Rows lie one under the other: find the first that reaches the page, so that a
+            // long table costs only the rows shown.
+            auto rowStart = [&](int r) {
+                return layout->blockBoundingRect(table->cellAt(r, 0).firstCursorPosition().block()).top();
+            };
+            int lo = 0, hi = rows - 1;
+            while (lo < hi) {
+                const int mid = (lo + hi + 1) / 2;
+                if (rowStart(mid) <= top)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            const int firstRow = std::max(0, lo - 1);
+            int lastRow = firstRow;
+            while (lastRow + 1 < rows && rowStart(lastRow + 1) <= bottom)
+                ++lastRow;
+            const int endRow = std::min(rows, lastRow + 2); // one more: it ends the last row shown
+            std::vector<CellBox> cells;
+            std::vector<double> rowTop(endRow - firstRow + 1, 1e300), rowBottom(endRow - firstRow, -1e300);
+            for (int r = firstRow; r < endRow; ++r)
                 for (int c = 0; c < columns; ++c) {
                     const QTextTableCell cell = table->cellAt(r, c);
                     if (cell.row() != r || cell.column() != c)
@@ -194,20 +211,24 @@ void paintTableGridLines(QPainter *painter, QTextDocument *doc, double top, doub
                                    padding(QTextFormat::TableCellRightPadding),
                                    padding(QTextFormat::TableCellBottomPadding));
                     cells.push_back({r, c, cell.rowSpan(), cell.columnSpan(), content});
-                    rowTop[r] = std::min(rowTop[r], content.top());
-                    const int lastRow = r + cell.rowSpan() - 1;
-                    rowBottom[lastRow] = std::max(rowBottom[lastRow], content.bottom());
+                    rowTop[r - firstRow] = std::min(rowTop[r - firstRow], content.top());
+                    const int spanEnd = std::min(endRow, r + cell.rowSpan()) - 1;
+                    rowBottom[spanEnd - firstRow] = std::max(rowBottom[spanEnd - firstRow], content.bottom());
                 }
-            // A row ends where the next begins; the last row at its tallest cell.
-            for (int r = rows - 1; r >= 0; --r) {
-                if (rowTop[r] > 1e299)
-                    rowTop[r] = r + 1 < rows ? rowTop[r + 1] : rowBottom[r];
-            }
-            for (int r = 0; r + 1 < rows; ++r)
-                rowBottom[r] = std::max(rowBottom[r], rowTop[r + 1] - tf.cellSpacing());
+            // A row ends at its tallest cell, not at the next row: that one may start on the
+            // next page. A row that only spanned cells cross ends where the next begins.
+            const int n = endRow - firstRow;
+            for (int i = n - 1; i >= 0; --i)
+                if (rowTop[i] > 1e299)
+                    rowTop[i] = i + 1 < n ? rowTop[i + 1] : rowBottom[i];
+            for (int i = 0; i + 1 < n; ++i)
+                if (rowBottom[i] < -1e299)
+                    rowBottom[i] = rowTop[i + 1] - tf.cellSpacing();
             for (const CellBox &cell : cells) {
-                const double y1 = rowTop[cell.row];
-                const double y2 = rowBottom[cell.row + cell.rowSpan - 1];
+                if (cell.row > lastRow)
+                    continue; // only measured for the row above it
+                const double y1 = rowTop[cell.row - firstRow];
+                const double y2 = rowBottom[std::min(endRow, cell.row + cell.rowSpan) - 1 - firstRow];
                 if (y2 < top || y1 > bottom)
                     continue;
                 painter->drawRect(QRectF(QPointF(cell.content.left(), y1), QPointF(cell.content.right(), y2)));
