@@ -312,23 +312,18 @@ Criterion::Criterion(const Value &crit)
         return;
     }
     QStringView s(crit.text());
-    if (s.startsWith(u"<>")) {
-        m_cmp = Cmp::Ne;
-        s = s.mid(2);
-    } else if (s.startsWith(u"<=")) {
-        m_cmp = Cmp::Le;
-        s = s.mid(2);
-    } else if (s.startsWith(u">=")) {
-        m_cmp = Cmp::Ge;
-        s = s.mid(2);
-    } else if (s.startsWith(u'<')) {
-        m_cmp = Cmp::Lt;
-        s = s.mid(1);
-    } else if (s.startsWith(u'>')) {
-        m_cmp = Cmp::Gt;
-        s = s.mid(1);
-    } else if (s.startsWith(u'=')) {
-        s = s.mid(1);
+    // Two-character operators first.
+    static const struct {
+        const char16_t *op;
+        Cmp cmp;
+    } kOps[] = {{u"<>", Cmp::Ne}, {u"<=", Cmp::Le}, {u">=", Cmp::Ge}, {u"<", Cmp::Lt}, {u">", Cmp::Gt}, {u"=", Cmp::Eq}};
+    for (const auto &o : kOps) {
+        const QStringView op(o.op);
+        if (s.startsWith(op)) {
+            m_cmp = o.cmp;
+            s = s.mid(op.size());
+            break;
+        }
     }
     if (s.isEmpty()) {
         m_value = Value(); // "" and "=" find empty cells, "<>" the others
