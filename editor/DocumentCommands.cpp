@@ -102,6 +102,8 @@ bool LoadDocumentWindow(const QString &path, int format)
     }
     window->setDocumentFile(path);
     z.showDocumentWindow(window);
+    if (!result.notice.isEmpty())
+        showFileMessage(result.notice);
     return true;
 }
 

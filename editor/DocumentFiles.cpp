@@ -93,7 +93,7 @@ DocumentFileResult loadDocumentFile(TextControl &control, const QString &path, i
         result.message = msg::CantLoad + path;
         return result;
     }
-    control.setLoadSaveAttribute(37, 1);
+    control.setLoadSaveAttribute(TextControl::AttributeKept, 1);
     result.refusedImageFolder = setImageViewFolder(path, control);
     if (!control.Load(path, 0, format)) {
         result.message = withReason(msg::CantLoad + path, control.lastError());
@@ -106,6 +106,7 @@ DocumentFileResult loadDocumentFile(TextControl &control, const QString &path, i
         if (const int value = control.LoadSaveAttribute(i); value > 0)
             *fields[i] = value;
     setPage(control, page);
+    result.notice = control.loadNotice();
     result.ok = true;
     return result;
 }

@@ -13,6 +13,8 @@ struct DocumentFileResult {
     bool ok = false;
     // The editor's message on failure ("Can't open file: " and the path, ...).
     QString message;
+    // What the load changed so that the document can be saved and read back (empty: nothing).
+    QString notice;
     // Set when the control refused the image folder: the load went on without one.
     QString refusedImageFolder;
 };

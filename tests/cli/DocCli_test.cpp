@@ -83,6 +83,39 @@ TEST(DocCli, FailuresPrintTheEditorsMessage)
     EXPECT_FALSE(QFile::exists(dir.filePath("out.rtf")));
 }
 
+// Documents from outside are brought within what a native file holds, so that the file written
+// reads back: tables nested too deeply are flattened with one notice, a table too large is
+// refused with the reason.
+TEST(DocCli, ImportsAreBroughtWithinWhatANativeFileHolds)
+{
+    QTemporaryDir dir;
+    QByteArray nested;
+    for (int level = 1; level <= 12; ++level)
+        nested += "<table><tr><td>level" + QByteArray::number(level);
+    for (int level = 1; level <= 12; ++level)
+        nested += "</td></tr></table>";
+    const QString deep = dir.filePath("deep.htm");
+    write(deep, "<html><body>" + nested + "</body></html>");
+    const QString out = dir.filePath("deep.txm");
+    const CliRun converted = cli({"doc", "convert", deep, out});
+    ASSERT_EQ(converted.code, 0) << converted.err.toStdString();
+    EXPECT_EQ(converted.err.count("made into plain paragraphs"), 1) << converted.err.toStdString();
+    const CliRun text = cli({"doc", "text", out});
+    ASSERT_EQ(text.code, 0) << text.err.toStdString();
+    for (int level = 1; level <= 12; ++level)
+        EXPECT_TRUE(text.out.contains(QStringLiteral("level%1").arg(level))) << level;
+
+    QByteArray wide = "<html><body><table><tr>";
+    for (int column = 0; column < 1001; ++column)
+        wide += "<td>x</td>";
+    write(dir.filePath("wide.htm"), wide + "</tr></table></body></html>");
+    const CliRun refused = cli({"doc", "convert", dir.filePath("wide.htm"), dir.filePath("wide.txm")});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("Can't load file: " + dir.filePath("wide.htm") + "\n")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("1001 columns is larger than a document holds")) << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("wide.txm")));
+}
+
 // A save onto a disk that fills up: the write comes up short, the save fails with the reason
 // and the earlier file stays byte for byte, with no scratch file left beside it.
 TEST(DocCli, FullDiskSaveKeepsTheEarlierFile)

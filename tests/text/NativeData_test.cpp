@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace textcore;
@@ -277,4 +278,92 @@ TEST(NativeData, FormatPropertiesReadBackAsQtKeepsThem)
     ASSERT_EQ(widths.size(), 3);
     EXPECT_EQ(widths[0], QTextLength(QTextLength::FixedLength, 96));
     EXPECT_EQ(widths[1], QTextLength(QTextLength::PercentageLength, 30));
+}
+
+namespace {
+
+// Tables nested depth deep, each holding a word before the next table.
+void nestTables(QTextDocument &doc, int depth)
+{
+    QTextCursor c(&doc);
+    for (int level = 1; level <= depth; ++level) {
+        QTextTable *t = c.insertTable(1, 1);
+        c = t->cellAt(0, 0).firstCursorPosition();
+        c.insertText(QStringLiteral("level%1").arg(level));
+        c.insertBlock();
+    }
+}
+
+} // namespace
+
+// What the writer writes, the reader takes: a document beyond the shared limits is refused by
+// the save (the earlier file stays) and brought within them by fitNativeLimits.
+TEST(NativeData, LimitsAreSharedByReaderAndWriter)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kept.bin"));
+    {
+        QTextDocument small;
+        QTextCursor(&small).insertText(QStringLiteral("earlier"));
+        ASSERT_TRUE(saveNativeFile(file, 0, &small));
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray earlier = f.readAll();
+    f.close();
+
+    // as deep as it may be: written and read back
+    QTextDocument deepest;
+    nestTables(deepest, MaxTableNesting);
+    EXPECT_TRUE(fitsNativeData(&deepest));
+    QTextDocument back;
+    EXPECT_TRUE(readNativeData(writeNativeData(&deepest), &back));
+
+    struct Case {
+        const char *name;
+        std::function<void(QTextDocument &)> make;
+        int levels; // of nested tables, each with its word; 0 when it is one large table
+    };
+    const Case cases[] = {
+        {"nested one too deep", [](QTextDocument &d) { nestTables(d, MaxTableNesting + 1); }, MaxTableNesting + 1},
+        {"nested far too deep", [](QTextDocument &d) { nestTables(d, 40); }, 40},
+        {"too many columns", [](QTextDocument &d) { QTextCursor(&d).insertTable(1, int(MaxTableColumns) + 1); }, 0},
+        {"too many cells", [](QTextDocument &d) { QTextCursor(&d).insertTable(int(MaxTableCells / 10) + 1, 10); }, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument doc;
+        c.make(doc);
+        QString why;
+        EXPECT_FALSE(fitsNativeData(&doc, &why));
+        EXPECT_FALSE(why.isEmpty());
+        // the reader would refuse it, so the writer does not replace the file with it
+        QString error;
+        EXPECT_FALSE(readNativeData(writeNativeData(&doc), &back));
+        EXPECT_FALSE(saveNativeFile(file, 0, &doc, &error));
+        EXPECT_TRUE(error.contains(why)) << qPrintable(error);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), earlier);
+        f.close();
+
+        bool flattened = false;
+        why.clear();
+        const bool flattens = c.levels > 0;
+        EXPECT_EQ(fitNativeLimits(&doc, &flattened, &why), flattens);
+        EXPECT_EQ(flattened, flattens);
+        if (flattens) {
+            EXPECT_TRUE(fitsNativeData(&doc));
+            EXPECT_TRUE(readNativeData(writeNativeData(&doc), &back));
+            // every level's text is kept, in order
+            const QString text = back.toPlainText();
+            qsizetype at = 0;
+            for (int level = 1; level <= c.levels; ++level) {
+                const qsizetype found = text.indexOf(QStringLiteral("level%1\n").arg(level), at);
+                ASSERT_GE(found, 0) << level;
+                at = found;
+            }
+        } else {
+            EXPECT_FALSE(why.isEmpty());
+        }
+    }
 }

@@ -25,6 +25,8 @@ bool loadInto(TextControl &control, const QString &path, QString *error)
     const editor::DocumentFileResult r = editor::loadDocumentFile(control, path);
     if (!r.ok)
         *error = r.message;
+    else if (!r.notice.isEmpty())
+        std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(r.notice));
     return r.ok;
 }
 

@@ -21,6 +21,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -30,7 +31,7 @@ namespace {
 
 constexpr char Magic[4] = {'T', 'X', 'N', 'D'};
 constexpr quint32 Version = 1;
-constexpr int MaxDepth = 8;
+constexpr int MaxDepth = MaxTableNesting;
 constexpr quint32 MaxCells = MaxTableCells; // far above any real table, low enough to stay fast
 
 enum ValueKind : quint8 {
@@ -480,7 +481,7 @@ void readItems(Reader &r, Parsed &p, std::vector<Item> &items, int depth)
             item.blockFormat = checkFormat(r.u32());
             item.rows = r.u32();
             item.columns = r.u32();
-            if (!r.failed() && (item.rows == 0 || item.columns == 0 || item.columns > 1000
+            if (!r.failed() && (item.rows == 0 || item.columns == 0 || item.columns > MaxTableColumns
                                 || quint64(item.rows) * item.columns > MaxCells))
                 r.fail(QStringLiteral("a table has an impossible size"));
             if (!r.failed() && !p.formats[item.blockFormat].isTableFormat())
@@ -728,7 +729,116 @@ bool saveNativeFile(const QString &path, qint64 offset, const QTextDocument *doc
             prefix = old.read(offset);
         prefix.append(QByteArray(offset - prefix.size(), '\0'));
     }
+    // the earlier file stays rather than be replaced by one that would not read back
+    QString why;
+    if (!fitsNativeData(doc, &why)) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(path, why);
+        return false;
+    }
     return writeFileAtomically(path, prefix + writeNativeData(doc), error);
+}
+
+namespace {
+
+// Every table of the document with its nesting depth, outer tables before inner ones, without
+// recursion (documents can nest deeply).
+std::vector<std::pair<QTextTable *, int>> tablesOf(const QTextDocument *doc)
+{
+    std::vector<std::pair<QTextTable *, int>> out;
+    std::vector<std::pair<QTextFrame *, int>> todo{{doc->rootFrame(), 0}};
+    while (!todo.empty()) {
+        const auto [frame, depth] = todo.back();
+        todo.pop_back();
+        const QList<QTextFrame *> children = frame->childFrames();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            auto *table = qobject_cast<QTextTable *>(*it);
+            const int d = depth + (table ? 1 : 0);
+            if (table)
+                out.emplace_back(table, d);
+            todo.emplace_back(*it, d);
+        }
+    }
+    return out;
+}
+
+QString tooLarge(const QTextTable *t)
+{
+    return QStringLiteral("a table of %1 rows and %2 columns is larger than a document holds (%3 cells, %4 columns)")
+        .arg(t->rows()).arg(t->columns()).arg(MaxTableCells).arg(MaxTableColumns);
+}
+
+bool tablesFit(const std::vector<std::pair<QTextTable *, int>> &tables, QString *why)
+{
+    for (const auto &[t, depth] : tables)
+        if (quint32(t->columns()) > MaxTableColumns || quint64(t->rows()) * quint64(t->columns()) > MaxTableCells) {
+            if (why)
+                *why = tooLarge(t);
+            return false;
+        }
+    return true;
+}
+
+} // namespace
+
+bool fitsNativeData(const QTextDocument *doc, QString *why)
+{
+    const auto tables = tablesOf(doc);
+    if (!tablesFit(tables, why))
+        return false;
+    for (const auto &[t, depth] : tables)
+        if (depth > MaxTableNesting) {
+            if (why)
+                *why = QStringLiteral("tables are nested deeper than a document holds (%1 levels)").arg(MaxTableNesting);
+            return false;
+        }
+    return true;
+}
+
+bool fitNativeLimits(QTextDocument *doc, bool *flattened, QString *why)
+{
+    *flattened = false;
+    if (!tablesFit(tablesOf(doc), why))
+        return false;
+    // the outermost tables beyond the limit, last first so that earlier positions hold
+    std::vector<QTextTable *> deep;
+    for (const auto &[t, depth] : tablesOf(doc))
+        if (depth == MaxTableNesting + 1)
+            deep.push_back(t);
+    if (deep.empty())
+        return true;
+    std::sort(deep.begin(), deep.end(), [](QTextTable *a, QTextTable *b) { return a->firstPosition() > b->firstPosition(); });
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    for (QTextTable *t : deep) {
+        // its paragraphs (those of tables inside it too), each with its runs and their formats
+        struct Run { QString text; QTextCharFormat format; };
+        std::vector<std::vector<Run>> paragraphs;
+        for (QTextBlock b = doc->findBlock(t->firstPosition()); b.isValid() && b.position() <= t->lastPosition(); b = b.next()) {
+            std::vector<Run> runs;
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                runs.push_back({it.fragment().text(), it.fragment().charFormat()});
+            if (!runs.empty())
+                paragraphs.push_back(std::move(runs));
+        }
+        const int at = t->firstPosition() - 1;
+        t->removeRows(0, t->rows());
+        c.setPosition(at);
+        for (size_t i = 0; i < paragraphs.size(); ++i) {
+            if (i > 0)
+                c.insertBlock();
+            for (const Run &r : paragraphs[i]) {
+                if (r.format.isImageFormat())
+                    for (qsizetype k = 0; k < r.text.size(); ++k)
+                        c.insertImage(r.format.toImageFormat());
+                else
+                    c.insertText(r.text, r.format);
+            }
+        }
+    }
+    c.endEditBlock();
+    *flattened = true;
+    return true;
 }
 
 } // namespace textcore

@@ -10,8 +10,22 @@ class QTextCursor;
 
 namespace textcore {
 
-// Cells of one table that native data holds at most; a table beyond it is never made.
+// What native data holds at most, the one set of limits of its reader and writer: readers of
+// other formats bring their input within it (fitNativeLimits) and the writer refuses a
+// document beyond it, so that every file written reads back.
+// Cells of one table; a table beyond it is never made.
 inline constexpr quint32 MaxTableCells = 100000;
+inline constexpr quint32 MaxTableColumns = 1000;
+// Tables inside tables: a table in the body is at depth 1, one in its cells at depth 2.
+inline constexpr int MaxTableNesting = 8;
+
+// False with the reason when a table of the document is larger than native data holds or
+// tables are nested deeper.
+bool fitsNativeData(const QTextDocument *doc, QString *why = nullptr);
+// Brings an imported document within the limits: tables nested deeper than MaxTableNesting
+// become paragraphs holding their cells' text (*flattened is set then). False with the reason
+// when a table is too large, which the caller refuses.
+bool fitNativeLimits(QTextDocument *doc, bool *flattened, QString *why);
 
 QByteArray writeNativeData(const QTextDocument *doc);
 

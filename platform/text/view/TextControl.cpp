@@ -54,6 +54,7 @@ struct TextControl::Private {
     bool attr37 = true;
     QString imagePath;
     QString error;
+    QString loadNotice;
     int mousePointer = TextControl::PointerDefault;
     std::vector<int> undoKinds, redoKinds;
     int opKind = TextControl::EditInput;
@@ -618,11 +619,24 @@ static void pageToAttrs(const PageSetup &p, int *a)
     a[TextControl::AttributeMarginBottom] = p.bottom;
 }
 
+// What an imported document holds beyond native data: tables nested too deeply are flattened
+// (noted), a table too large is refused.
+static bool fitLoaded(QTextDocument *doc, QString *notice, QString *err)
+{
+    bool flattened = false;
+    if (!fitNativeLimits(doc, &flattened, err))
+        return false;
+    if (flattened)
+        *notice = QStringLiteral("Tables nested more than %1 deep were made into plain paragraphs.").arg(MaxTableNesting);
+    return true;
+}
+
 static QString unknownFormat(int format) { return QStringLiteral("unknown format %1").arg(format); }
 
 bool TextControl::Load(const QString &path, qint64 offset, int format, bool insert)
 {
     d->error.clear();
+    d->loadNotice.clear();
     const int pointer = MousePointer();
     setMousePointer(PointerHourglass);
     QString err;
@@ -647,6 +661,15 @@ bool TextControl::loadInsert(const QString &path, qint64 offset, int format, QSt
     default: *err = unknownFormat(format);
     }
     d->cursor.endEditBlock();
+    if (ok && !fitLoaded(d->doc, &d->loadNotice, err)) {
+        // the insertion is taken back
+        if (d->doc->isUndoAvailable()) {
+            d->doc->undo(&d->cursor);
+            if (!d->undoKinds.empty())
+                d->undoKinds.pop_back();
+        }
+        return false;
+    }
     return ok;
 }
 
@@ -712,6 +735,8 @@ bool TextControl::loadReplace(const QString &path, qint64 offset, int format, QS
     case FormatRtf: ok = loadReplaceRtf(path, &found, err); break;
     default: *err = unknownFormat(format);
     }
+    if (ok && !fitLoaded(d->doc, &d->loadNotice, err))
+        ok = false;
     if (!ok && !snapshot.isEmpty())
         readNativeData(snapshot, d->doc);
     else if (!ok && format != FormatNative)
@@ -845,6 +870,8 @@ void TextControl::setLoadSaveAttribute(int index, int value)
     else if (index == AttributeKept)
         d->attr37 = value != 0;
 }
+
+QString TextControl::loadNotice() const { return d->loadNotice; }
 
 bool TextControl::loadChangePending() const { return d->pendingLoadChange; }
 

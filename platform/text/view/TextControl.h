@@ -160,6 +160,10 @@ public:
     // 37 accepted and kept (true by default). Unknown indexes read 0.
     int LoadSaveAttribute(int index) const;
     void setLoadSaveAttribute(int index, int value);
+    // What the last Load changed so that the document can be saved and read back (tables nested
+    // too deeply made into paragraphs); empty when it changed nothing. A table larger than a
+    // document holds fails the Load.
+    QString loadNotice() const;
     // True from a successful whole-document Load until its one Change() has been raised.
     bool loadChangePending() const;
     bool RTFImport(const QString &path);   // inserts an RTF file's content at the caret
