@@ -130,6 +130,10 @@ bool SheetModel::setData(const QModelIndex &index, const QVariant &value, int ro
     const QString before = data(index, Qt::EditRole).toString();
     if (typed == before)
         return false;
+    if (m_typing) {
+        m_typing(r, c, typed);
+        return true;
+    }
     m_sheet->setInput(r, c, typed);
     m_sheet->workbook().recalc();
     refreshAll(); // dependents anywhere on the sheet may have changed

@@ -4,6 +4,8 @@
 // the sheet, then recalculates what depends on the edit.
 #include <QAbstractTableModel>
 
+#include <functional>
+
 namespace wb {
 
 class Sheet;
@@ -20,6 +22,10 @@ public:
     void setReadOnly(bool on);
     // After edits made outside the model (typing through the control, a recalculation).
     void refreshAll();
+    // Who stores what the user typed (1-based row and column); without one the model sets the
+    // cell itself.
+    using Typing = std::function<void(int row, int col, const QString &typed)>;
+    void setTyping(Typing typing) { m_typing = std::move(typing); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -36,6 +42,7 @@ private:
     int m_rows = 0, m_cols = 0;
     bool m_showFormulas = false;
     bool m_readOnly = false;
+    Typing m_typing;
 };
 
 } // namespace wb

@@ -1,6 +1,7 @@
 #include "WorkbookControl.h"
 
 #include "CellDelegate.h"
+#include "CellEdits.h"
 #include "FrozenTableView.h"
 #include "SheetModel.h"
 #include "WorkbookPrinter.h"
@@ -9,6 +10,7 @@
 #include "core/Workbook.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -17,6 +19,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTabBar>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -85,13 +88,12 @@ WorkbookControl::WorkbookControl(QWidget *parent) : QWidget(parent), m_book(std:
                 if (hint == QAbstractItemDelegate::SubmitModelCache)
                     QMetaObject::invokeMethod(this, [this] { moveAfterEnter(); }, Qt::QueuedConnection);
             });
-    connect(m_model, &SheetModel::edited, this, [this](int r, int c) {
-        // Typing past the end of a sheet without a block makes room for more.
-        if (!blockOf(m_tabs->currentIndex()) && (r + SpareRows > m_model->rowCount() || c + SpareCols > m_model->columnCount()))
-            m_model->setExtent(std::min(MaxRows, std::max(m_model->rowCount(), r + SpareRows)),
-                               std::min(MaxColumns, std::max(m_model->columnCount(), c + SpareCols)));
+    m_model->setTyping([this](int r, int c, const QString &typed) {
+        edit({{r, c, typed}});
         emit cellEdited(m_tabs->currentIndex() + 1, r, c);
     });
+    m_undo = new QUndoStack(this);
+    connect(m_undo, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
 
     // The control's design-time workbook: one empty sheet.
     m_book->addSheet(QStringLiteral("Sheet1"));
@@ -133,6 +135,7 @@ bool WorkbookControl::workbookRead(const QString &path, int fileType)
     m_blocks.clear();
     m_path = path;
     m_lastError.clear();
+    m_undo->clear(); // the steps belong to the workbook that is gone
     rebuildTabs();
     return true;
 }
@@ -144,12 +147,19 @@ bool WorkbookControl::workbookWrite(const QString &path, int fileType)
         return false;
     }
     commitOpenEdit(); // an edit still open in the grid belongs to what is written
+    // A file its owner made read-only stays as it is, whoever runs the program.
+    const QFileInfo target(path);
+    if (target.exists() && !(target.permissions() & QFileDevice::WriteOwner)) {
+        m_lastError = QStringLiteral("cannot write workbook %1: the file is read-only").arg(path);
+        return false;
+    }
     QString error;
     if (!writeVtsFile(*m_book, path, &error)) {
         m_lastError = error;
         return false;
     }
     m_lastError.clear();
+    m_undo->setClean();
     return true;
 }
 
@@ -331,15 +341,149 @@ QString WorkbookControl::cellText(long row, long col) const
 
 void WorkbookControl::typeInto(long row, long col, const QString &typed)
 {
-    Sheet *s = currentSheet();
-    if (!s || row < 1 || col < 1 || row > MaxRows || col > MaxColumns)
+    if (!currentSheet() || row < 1 || col < 1 || row > MaxRows || col > MaxColumns)
         return;
-    s->setInput(int(row), int(col), typed);
+    edit({{int(row), int(col), typed}});
+}
+
+// ---------------------------------------------------------------- edits, undo, clipboard
+
+void WorkbookControl::edit(const std::vector<Typed> &typed)
+{
+    Sheet *s = currentSheet();
+    if (!s || typed.empty())
+        return;
+    std::vector<CellState> before, after;
+    before.reserve(typed.size());
+    for (const Typed &t : typed)
+        before.push_back(cellState(*s, t.row, t.col));
+    for (const Typed &t : typed)
+        s->setInput(t.row, t.col, t.input);
+    for (const Typed &t : typed)
+        after.push_back(cellState(*s, t.row, t.col));
     m_book->recalc();
-    if (!blockOf(m_tabs->currentIndex()) && (row + SpareRows > m_model->rowCount() || col + SpareCols > m_model->columnCount()))
-        m_model->setExtent(std::max<int>(m_model->rowCount(), std::min<long>(MaxRows, row + SpareRows)),
-                           std::max<int>(m_model->columnCount(), std::min<long>(MaxColumns, col + SpareCols)));
+    m_undo->push(new CellEditCommand(*m_book, s->index(), std::move(before), std::move(after),
+                                     [this](int sheet, int r, int c) { showEdited(sheet, r, c); }));
+    int lastRow = 0, lastCol = 0;
+    for (const Typed &t : typed) {
+        lastRow = std::max(lastRow, t.row);
+        lastCol = std::max(lastCol, t.col);
+    }
+    makeRoomFor(lastRow, lastCol);
+    m_model->refreshAll(); // dependents anywhere on the sheet may have changed
+}
+
+void WorkbookControl::showEdited(int sheetIndex, int row, int col)
+{
+    setActiveSheet(sheetIndex + 1);
+    makeRoomFor(row, col);
     m_model->refreshAll();
+    activeCellSet(row, col);
+    activeCellShow();
+}
+
+void WorkbookControl::makeRoomFor(int row, int col)
+{
+    // Typing past the end of a sheet without a block makes room for more.
+    if (!blockOf(m_tabs->currentIndex()) && (row + SpareRows > m_model->rowCount() || col + SpareCols > m_model->columnCount()))
+        m_model->setExtent(std::max(m_model->rowCount(), std::min(MaxRows, row + SpareRows)),
+                           std::max(m_model->columnCount(), std::min(MaxColumns, col + SpareCols)));
+}
+
+bool WorkbookControl::modified() const
+{
+    return !m_undo->isClean();
+}
+
+bool WorkbookControl::canUndo() const
+{
+    return !m_settingE && m_undo->canUndo();
+}
+
+bool WorkbookControl::canRedo() const
+{
+    return !m_settingE && m_undo->canRedo();
+}
+
+void WorkbookControl::undo()
+{
+    if (canUndo())
+        m_undo->undo();
+}
+
+void WorkbookControl::redo()
+{
+    if (canRedo())
+        m_undo->redo();
+}
+
+CellRange WorkbookControl::selectedRange() const
+{
+    const QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
+    const QModelIndex current = m_view->currentIndex();
+    if (selected.isEmpty()) {
+        const int r = current.isValid() ? current.row() + 1 : 1, c = current.isValid() ? current.column() + 1 : 1;
+        return CellRange{r, c, r, c};
+    }
+    CellRange range{MaxRows, MaxColumns, 1, 1};
+    for (const QModelIndex &i : selected) {
+        range.row1 = std::min(range.row1, i.row() + 1);
+        range.col1 = std::min(range.col1, i.column() + 1);
+        range.row2 = std::max(range.row2, i.row() + 1);
+        range.col2 = std::max(range.col2, i.column() + 1);
+    }
+    return range;
+}
+
+void WorkbookControl::copy()
+{
+    if (const Sheet *s = currentSheet())
+        QGuiApplication::clipboard()->setMimeData(cellBlockMime(*s, selectedRange()));
+}
+
+void WorkbookControl::cut()
+{
+    if (m_settingE)
+        return;
+    copy();
+    const CellRange range = selectedRange();
+    std::vector<Typed> cleared;
+    for (int r = range.row1; r <= range.row2; ++r)
+        for (int c = range.col1; c <= range.col2; ++c)
+            cleared.push_back({r, c, QString()});
+    edit(cleared);
+}
+
+void WorkbookControl::paste()
+{
+    if (m_settingE || !currentSheet())
+        return;
+    const CellBlock block = cellBlockFrom(QGuiApplication::clipboard()->mimeData());
+    if (block.inputs.empty())
+        return;
+    const CellRange selection = selectedRange();
+    const bool fill = block.inputs.size() == 1 && block.inputs.front().size() == 1;
+    const int rows = fill ? selection.row2 - selection.row1 + 1 : int(block.inputs.size());
+    // A block sheet ends where its statement does; another sheet as far as the workbook goes.
+    const bool bounded = blockOf(m_tabs->currentIndex()) != nullptr;
+    const int lastRow = bounded ? m_model->rowCount() : MaxRows;
+    const int lastCol = bounded ? m_model->columnCount() : MaxColumns;
+    std::vector<Typed> typed;
+    for (int i = 0; i < rows; ++i) {
+        const std::vector<QString> &line = block.inputs[fill ? 0 : i];
+        const int cols = fill ? selection.col2 - selection.col1 + 1 : int(line.size());
+        for (int j = 0; j < cols; ++j) {
+            const int r = selection.row1 + i, c = selection.col1 + j;
+            if (r > lastRow || c > lastCol)
+                continue;
+            QString input = line[fill ? 0 : j];
+            // Our own formulas move with the paste as a copied formula does.
+            if (block.ownInputs && input.startsWith(QLatin1Char('=')))
+                input = shiftFormula(input, r - (block.originRow + (fill ? 0 : i)), c - (block.originCol + (fill ? 0 : j)));
+            typed.push_back({r, c, input});
+        }
+    }
+    edit(typed);
 }
 
 // ---------------------------------------------------------------- statement block and settings
@@ -488,12 +632,34 @@ bool WorkbookControl::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (k->key() == Qt::Key_Delete && !m_settingE) {
-            const auto selected = m_view->selectionModel()->selectedIndexes();
-            for (const QModelIndex &i : selected)
-                if (Sheet *s = currentSheet())
-                    s->setInput(i.row() + 1, i.column() + 1, QString());
-            m_book->recalc();
-            m_model->refreshAll();
+            const CellRange range = selectedRange();
+            std::vector<Typed> cleared;
+            for (int r = range.row1; r <= range.row2; ++r)
+                for (int c = range.col1; c <= range.col2; ++c)
+                    if (currentSheet()->hasFormula(r, c) || !currentSheet()->value(r, c).isEmpty())
+                        cleared.push_back({r, c, QString()});
+            edit(cleared);
+            return true;
+        }
+        const bool ctrlY = k->key() == Qt::Key_Y && (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+        if (k->matches(QKeySequence::Undo)) {
+            undo();
+            return true;
+        }
+        if (k->matches(QKeySequence::Redo) || ctrlY) {
+            redo();
+            return true;
+        }
+        if (k->matches(QKeySequence::Copy)) {
+            copy();
+            return true;
+        }
+        if (k->matches(QKeySequence::Cut)) {
+            cut();
+            return true;
+        }
+        if (k->matches(QKeySequence::Paste)) {
+            paste();
             return true;
         }
     }

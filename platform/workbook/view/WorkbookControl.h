@@ -22,16 +22,25 @@
 //   line).
 // - displaySettingE = true: the workbook is read-only in the grid; false (what the windows
 //   set) lets the user type.
+//
+// Typing, Delete, cut and paste are edits: each one is one undo step (Ctrl+Z, Ctrl+Y), and the
+// control counts as modified while its workbook holds edits not written by workbookWrite.
+// Copy puts the selected block on the clipboard as tab-separated text of what the cells show;
+// paste takes such text from any program, a cell a field, from the active cell on.
+#include "core/CellAddress.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QPrinter;
 class QTabBar;
 class QTableView;
+class QUndoStack;
 
 namespace wb {
 
@@ -86,8 +95,22 @@ public:
     void setDisplaySettingE(bool v);
 
     // Types into a cell of the active sheet as the user does (number, text or "=formula"),
-    // then recalculates what depends on it.
+    // then recalculates what depends on it. An edit like any other: it can be undone.
     void typeInto(long row, long col, const QString &typed);
+
+    // Edits since the last successful workbookRead or workbookWrite (undoing back to that point
+    // counts as none).
+    bool modified() const;
+    bool canUndo() const;
+    bool canRedo() const;
+    void undo();
+    void redo();
+    // The selected block (or the active cell) to the clipboard; cut then empties it.
+    void copy();
+    void cut();
+    // The clipboard's cells from the active cell on (a single value fills the whole
+    // selection); cells beyond a statement block's end are left out.
+    void paste();
 
     Workbook &workbook() { return *m_book; }
     const Workbook &workbook() const { return *m_book; }
@@ -101,6 +124,7 @@ public:
 signals:
     // The user typed into a cell (not sent for typeInto or file reads).
     void cellEdited(int sheet, int row, int col);
+    void modifiedChanged(bool modified);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -120,6 +144,15 @@ private:
     void applyFreeze();
     void moveAfterEnter();
     void commitOpenEdit();
+    struct Typed {
+        int row, col;
+        QString input;
+    };
+    // Stores the inputs on the active sheet as one undo step.
+    void edit(const std::vector<Typed> &typed);
+    void showEdited(int sheetIndex, int row, int col);
+    void makeRoomFor(int row, int col);
+    CellRange selectedRange() const;
 
     std::unique_ptr<Workbook> m_book;
     SheetModel *m_model = nullptr;
@@ -130,6 +163,7 @@ private:
     QString m_lastError;
     QString m_path;
     std::map<int, Block> m_blocks; // by sheet index from 0
+    QUndoStack *m_undo = nullptr;
     int m_settingA = 0, m_settingB = 0;
     bool m_settingC = false, m_settingE = false;
     long m_settingD = 0;
