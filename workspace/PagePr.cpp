@@ -5,6 +5,7 @@
 #include "PlanFiles.h"
 #include "ProgramIcon.h"
 #include "Questionnaire.h"
+#include "WorkbookWindow.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Settings.h"
 
@@ -91,6 +92,7 @@ PagePr::PagePr(QWidget *parent)
     Label2->setDataField(QStringLiteral("Nom de l'entreprise"));
     Label2->setDataSource(Data1);
 
+    registerWorkbookWindows();
     buildMenus();
 
     // Centred on the screen when restored.
@@ -116,7 +118,12 @@ QAction *PagePr::command(QMenu *menu, const QString &control, const QString &cap
 {
     QAction *a = menu->addAction(caption);
     a->setObjectName(control);
-    connect(a, &QAction::triggered, this, [control] { runCommand(control); });
+    // The compile and the title page read the workbooks from their files: typed figures not
+    // yet written back are offered for storing first.
+    connect(a, &QAction::triggered, this, [control] {
+        if (storeEditsBeforeCommand(control))
+            runCommand(control);
+    });
     a->setEnabled(commandEnabled(control));
     followCommandEnabled(control, a, [a](bool enabled) { a->setEnabled(enabled); });
     return a;
@@ -301,6 +308,9 @@ void PagePr::daf_Click()
     // The program ends without asking its windows, but typed answers are stored first; one
     // that cannot be stored keeps the program running with the text in its box.
     if (!storeOpenAnswers())
+        return;
+    // Workbook windows with unwritten edits ask whether to store them; Cancel keeps running.
+    if (!storeWorkbookEdits(StoreBefore::Quitting))
         return;
     ui::endProgram(0);
 }
