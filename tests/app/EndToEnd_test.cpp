@@ -22,6 +22,7 @@
 #include "workspace/Commands.h"
 #include "workspace/Inscription.h"
 #include "workspace/PagePr.h"
+#include "workspace/Plan_fin.h"
 #include "workspace/Questionnaire.h"
 #include "workspace/SharedState.h"
 
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QTableView>
 #include <QPushButton>
 #include <QLabel>
 #include <QSqlDatabase>
@@ -93,6 +95,7 @@ protected:
         testsupport::closeEditor();
         for (int i = 0; i < kQuestionListCount; ++i)
             delete openQuestionnaire(QuestionList(i));
+        delete openPlan_fin();
         ui::setEndProgram(m_previousEnd);
         resetSharedState();
     }
@@ -199,6 +202,34 @@ TEST_F(EndToEnd, FirstStartToPrintedPlan)
     dialogs.pushFile(plan);
     menu(program, "mnuchrger")->trigger();
     ASSERT_EQ(sharedState().planPath(), plan);
+
+    // The financial window: a month-1 sale typed in the Cash Flow viewer, written back by Back.
+    menu(program, "bdc")->trigger();
+    Plan_fin *finance = openPlan_fin();
+    ASSERT_NE(finance, nullptr);
+    ASSERT_TRUE(finance->isVisible());
+    QTableView *grid = finance->Spread->gridView();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(3, 1)); // B4, "Ventes" of "Mois 1"
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *cellEditor = grid->findChild<QLineEdit *>();
+    ASSERT_NE(cellEditor, nullptr);
+    QTest::keyClicks(cellEditor, QStringLiteral("4500"));
+    QTest::keyClick(cellEditor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(finance->Spread->cellFormattedText(4, 2), QStringLiteral("4,500.00 $"));
+    shot(finance, "e2e-financial");
+    finance->mnbu_ret->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(openPlan_fin(), nullptr);
+    // The file holds it, as the command-line reader reads it.
+    const QString cli = testsupport::shippedDir() + QStringLiteral("/tessaro-cli");
+    if (QFile::exists(cli)) {
+        QProcess get;
+        get.start(cli, {QStringLiteral("vts"), QStringLiteral("get"), folder.file(QStringLiteral("bakery3.vts")), QStringLiteral("9:B4")});
+        ASSERT_TRUE(get.waitForFinished(60000));
+        EXPECT_EQ(QString::fromUtf8(get.readAllStandardOutput()), QStringLiteral("4,500.00 $\n"));
+    }
 
     dialogs.clearAsked();
     dialogs.pushButton(ui::vbOK);
