@@ -165,7 +165,7 @@ Item weekdayFn(const Args &args)
     double type;
     if (!dateParts(args, 0, y, m, d, &u, e) || !args.number(1, 1, type, e))
         return itemOf(e);
-    const int t = int(std::trunc(type));
+    const int t = truncToInt(type);
     const int sunday0 = int(((u + 4) % 7 + 7) % 7); // 1970-01-01 was a Thursday
     int first, base; // first: the weekday counted as `base` (0 Sunday)
     switch (t) {

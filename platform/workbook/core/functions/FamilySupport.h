@@ -10,6 +10,16 @@
 
 namespace wb {
 
+// A count or index typed as a number, truncated; out-of-range values (and NaN) land at the
+// ends of int's range so the caller's own bound checks reject them.
+inline int truncToInt(double x)
+{
+    if (!(x == x))
+        return 0;
+    const double t = std::trunc(x);
+    return t >= 2147483647.0 ? 2147483647 : t <= -2147483647.0 ? -2147483647 : int(t);
+}
+
 // Called by the engine when a calculation starts: the cached blocks of the previous one are
 // dropped (a block is read after the cells in it are final, so a cache lives one calculation).
 void newCalculationRound();

@@ -258,6 +258,8 @@ Item dbFn(const Args &args)
     if (cost < 0 || salvage < 0 || life <= 0 || months < 1 || months > 12 || period < 1
         || period > life + (months < 12 ? 1 : 0) || cost == 0)
         return err(ErrorKind::Value);
+    if (period > 1e6) // one step a period below: keep it bounded
+        return err(ErrorKind::Num);
     const double rate = std::round((1 - std::pow(salvage / cost, 1 / life)) * 1000) / 1000;
     const double first = cost * rate * months / 12;
     if (period == 1)

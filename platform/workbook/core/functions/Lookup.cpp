@@ -79,7 +79,7 @@ Item lookup(const Args &args, bool vertical)
     std::shared_ptr<const Grid> g = gridOf(args.a[1], e);
     if (!g)
         return itemOf(e);
-    const int line = int(std::trunc(index)) - 1;
+    const int line = truncToInt(index) - 1;
     if (line < 0 || line >= (vertical ? g->cols : g->rows))
         return err(ErrorKind::Value);
     if (key.isEmpty())
@@ -136,7 +136,7 @@ Item indexFn(const Args &args)
     std::shared_ptr<const Grid> g = gridOf(args.a[0], e);
     if (!g)
         return itemOf(e);
-    int row = int(std::trunc(r)), col = int(std::trunc(c));
+    int row = truncToInt(r), col = truncToInt(c);
     if (!args.has(2) && g->rows == 1 && args.n < 3) { // INDEX(row block, n): the n-th column
         col = row;
         row = 1;
@@ -169,7 +169,7 @@ Item chooseFn(const Args &args)
     double x;
     if (!args.number(0, 0, x, e))
         return itemOf(e);
-    const int i = int(std::trunc(x));
+    const int i = truncToInt(x);
     if (i < 1 || i >= args.n)
         return err(ErrorKind::Value);
     if (!args.has(i))

@@ -210,6 +210,8 @@ Item reptFn(const Args &args)
         return itemOf(e);
     if (n < 0 || (!s.isEmpty() && n * double(s.size()) > double(kMaxText)))
         return err(ErrorKind::Value);
+    if (s.isEmpty()) // any count of nothing; the count itself may be beyond any size
+        return itemOf(Value::text(QString()));
     return itemOf(Value::text(s.repeated(qsizetype(n))));
 }
 
