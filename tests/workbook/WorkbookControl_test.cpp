@@ -363,3 +363,45 @@ TEST(WorkbookPrinter, HeaderAndFooterCodes)
                   c.text)
             << c.codes;
 }
+
+// A formula shown with its file's value: once what it reads changes, its cell carries a corner
+// mark and a tooltip saying so.
+TEST(WorkbookControl, StaleFileValuesAreMarkedInTheGrid)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.vts"));
+    {
+        Workbook book;
+        Sheet *s = book.addSheet(QStringLiteral("Sheet1"));
+        s->setValue(1, 1, Value::number(10));
+        StoredFormula stored;
+        stored.text = QStringLiteral("_xlfn.XLOOKUP(A1,D1:D3,E1:E3)");
+        s->setStoredFormula(1, 2, QStringLiteral("=XLOOKUP(A1,D1:D3,E1:E3)"), stored, Value::number(42));
+        QString error;
+        ASSERT_TRUE(writeVtsFile(book, path, &error)) << error.toStdString();
+    }
+    WorkbookControl control;
+    control.resize(500, 300);
+    ASSERT_TRUE(control.workbookRead(path, VtsFileType)) << control.lastError().toStdString();
+    control.show();
+    QTableView *view = control.gridView();
+    QAbstractItemModel *model = view->model();
+    const QModelIndex b1 = model->index(0, 1);
+    EXPECT_EQ(model->data(b1, Qt::DisplayRole).toString(), QStringLiteral("42"));
+    EXPECT_FALSE(model->data(b1, Qt::ToolTipRole).isValid());
+
+    auto cornerIsMarked = [&] {
+        QCoreApplication::processEvents();
+        const QImage shot = view->viewport()->grab().toImage();
+        const QRect r = view->visualRect(b1);
+        const QColor c = shot.pixelColor(r.right() - 1, r.top() + 1);
+        return c.red() > 150 && c.blue() < 100;
+    };
+    EXPECT_FALSE(cornerIsMarked());
+    ASSERT_TRUE(model->setData(model->index(0, 0), QStringLiteral("11"), Qt::EditRole));
+    EXPECT_EQ(model->data(b1, Qt::DisplayRole).toString(), QStringLiteral("42"));
+    EXPECT_TRUE(model->data(b1, Qt::ToolTipRole).toString().startsWith(QStringLiteral("This value is the one the file held")));
+    EXPECT_TRUE(cornerIsMarked());
+    if (!qEnvironmentVariableIsEmpty("TESSARO_SHOTS"))
+        control.grab().save(qEnvironmentVariable("TESSARO_SHOTS") + QStringLiteral("/stale-mark.png"));
+}

@@ -49,7 +49,16 @@ void Engine::setFormula(Cell *c, const QString &text)
     c->formula->text = text;
     c->formula->code.clear();
     c->formula->strings.clear();
+    c->formula->stored.reset();
+    c->formula->stale = false;
     valueChanged(c);
+}
+
+bool Formula::passThrough() const
+{
+    return stored
+        && (syntaxError || unknownFunction || stored->type == QLatin1String("array")
+            || stored->type == QLatin1String("dataTable"));
 }
 
 void Engine::removeFormula(Cell *c)
@@ -245,6 +254,8 @@ void Engine::recalc()
         Cell *w = work.back();
         work.pop_back();
         forEachListener(w, [&](Cell *l) {
+            if (l->formula->passThrough())
+                l->formula->stale = true; // something it reads has changed
             if (l->mark != gen) {
                 l->mark = gen;
                 dirty.push_back(l);

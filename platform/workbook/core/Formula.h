@@ -3,8 +3,10 @@
 // into a flat list of tokens in reverse Polish order; binding resolves sheet names and cells.
 #include "CellAddress.h"
 #include "Value.h"
+#include "Workbook.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace wb {
@@ -40,10 +42,24 @@ struct Formula {
     std::vector<QString> strings;
     // Bound: references resolved and hooked up (the tokens say what to unhook).
     bool bound = false;
+    // Set by compileFormula: the text did not parse (the code then holds the references found in
+    // it, for dependencies, and #NAME?), or it calls a function not in the table.
+    bool syntaxError = false;
+    bool unknownFunction = false;
+    // From a file: the formula as stored there.
+    std::unique_ptr<StoredFormula> stored;
+    bool stale = false; // a pass-through formula whose inputs changed since it was read
+
+    // Shown with its file's cached value instead of being evaluated.
+    bool passThrough() const;
 };
 
 // Parses `text` (with or without '=') into `out.code`. A formula that does not parse compiles
 // to the single error #NAME?. Never recurses: nesting depth costs heap, not stack.
 void compileFormula(const QString &text, Formula &out);
+
+// The formula text (with or without '=') as it is stored in files: without the '=', and with the
+// prefix other programs need before the newer functions ("_xlfn.IFS(...)").
+QString storedFormulaText(const QString &text);
 
 } // namespace wb

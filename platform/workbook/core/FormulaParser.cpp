@@ -83,6 +83,8 @@ public:
                 case LexToken::LParen: m_ops.push_back({StackKind::Paren}); break;
                 case LexToken::Func: {
                     const quint16 fn = functionId(t.name);
+                    if (fn == kUnknownFunction)
+                        m_f.unknownFunction = true;
                     m_ops.push_back({StackKind::Function, Op::Func, fn, 0});
                     m_justOpened = true;
                     continue; // keep m_justOpened for the next token
@@ -168,6 +170,10 @@ private:
         m_f.strings.push_back(s);
         push(t, 1);
     }
+public:
+    void reference(const LexToken &lt) { emitRef(lt); }
+
+private:
     void emitRef(const LexToken &lt)
     {
         Token t;
@@ -251,6 +257,8 @@ void compileFormula(const QString &text, Formula &out)
 {
     out.code.clear();
     out.strings.clear();
+    out.syntaxError = false;
+    out.unknownFunction = false;
     QStringView body(text);
     if (body.startsWith(u'='))
         body = body.mid(1);
@@ -260,11 +268,43 @@ void compileFormula(const QString &text, Formula &out)
     if (!c.run(body)) {
         out.code.clear();
         out.strings.clear();
-        Token t;
-        t.op = Op::Error;
-        t.num = double(ErrorKind::Name);
-        out.code.push_back(t);
+        out.syntaxError = true;
+        // The references in the text still say what the formula depends on (read past what
+        // the lexer does not know, such as structured references).
+        FormulaLexer lex(body);
+        for (LexToken t = lex.next(); t.kind != LexToken::End && t.length > 0; t = lex.next())
+            if (t.kind == LexToken::Ref)
+                c.reference(t);
+        Token e;
+        e.op = Op::Error;
+        e.num = double(ErrorKind::Name);
+        out.code.push_back(e);
     }
+}
+
+QString storedFormulaText(const QString &text)
+{
+    QStringView body(text);
+    if (body.startsWith(u'='))
+        body = body.mid(1);
+    QString out;
+    qsizetype copied = 0;
+    FormulaLexer lex(body);
+    for (LexToken t = lex.next(); t.kind != LexToken::End && t.kind != LexToken::Invalid; t = lex.next()) {
+        if (t.kind != LexToken::Func || t.name.startsWith(u"_xl", Qt::CaseInsensitive))
+            continue;
+        const quint16 id = functionId(t.name);
+        if (id == kUnknownFunction)
+            continue;
+        const quint8 flags = functionDef(id).flags;
+        if (!(flags & (FunctionDef::NewPrefix | FunctionDef::WorksheetPrefix)))
+            continue;
+        out += body.mid(copied, t.start - copied);
+        out += flags & FunctionDef::WorksheetPrefix ? QStringLiteral("_xlfn._xlws.") : QStringLiteral("_xlfn.");
+        copied = t.start;
+    }
+    out += body.mid(copied);
+    return out;
 }
 
 } // namespace wb

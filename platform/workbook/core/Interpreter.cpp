@@ -64,6 +64,12 @@ Item callFunction(const Token &t, const Args &args)
 void Engine::evaluate(Cell *c)
 {
     const Formula &f = *c->formula;
+    if (f.passThrough())
+        return; // the file's value stays
+    if (f.syntaxError) {
+        c->value = Value::error(ErrorKind::Name);
+        return;
+    }
     std::vector<Item> &st = m_stack;
     st.clear();
     for (const Token &t : f.code) {

@@ -280,17 +280,17 @@ QString cleanFormula(const QString &f)
 
 struct SharedFormula {
     int row, col;
-    QString text;
+    QString text; // as stored
 };
 
 // What one <c> element holds, as UTF-8; both XML front ends fill it.
 struct CellData {
-    std::string ref, type, v, f, fType, fSi, inlineText;
+    std::string ref, type, v, f, fType, fSi, fRef, inlineText;
     int s = 0;
     bool hasV = false, hasF = false, hasInline = false;
     void clear()
     {
-        ref.clear(); type.clear(); v.clear(); f.clear(); fType.clear(); fSi.clear(); inlineText.clear();
+        ref.clear(); type.clear(); v.clear(); f.clear(); fType.clear(); fSi.clear(); fRef.clear(); inlineText.clear();
         s = 0;
         hasV = hasF = hasInline = false;
     }
@@ -486,26 +486,27 @@ struct SheetReader {
             value = Value::number(num);
         }
 
-        QString formula;
+        // The formula is kept as stored, for writing back; the model shows it without the
+        // prefixes of newer functions.
+        StoredFormula stored;
         if (d.hasF) {
-            const QString f = cleanFormula(unescapeText(toQString(d.f)));
-
-            if (d.fType == "shared" && !d.fSi.empty()) {
-                const QString si = toQString(d.fSi);
-                if (!f.trimmed().isEmpty()) {
-                    shared.insert(si, {row, col, f});
-                    formula = f;
-                } else if (auto it = shared.constFind(si); it != shared.constEnd()) {
-                    formula = shiftFormula(it->text, row - it->row, col - it->col);
+            stored.text = unescapeText(toQString(d.f));
+            stored.type = toQString(d.fType);
+            stored.ref = toQString(d.fRef);
+            stored.sharedIndex = toQString(d.fSi);
+            if (stored.type == QLatin1String("shared") && !stored.sharedIndex.isEmpty()) {
+                if (!stored.text.trimmed().isEmpty()) {
+                    shared.insert(stored.sharedIndex, {row, col, stored.text});
+                } else if (auto it = shared.constFind(stored.sharedIndex); it != shared.constEnd()) {
+                    stored.text = shiftFormula(it->text, row - it->row, col - it->col);
+                    stored.sharedChild = true;
                 }
-            } else {
-                formula = f;
             }
         }
         if (d.s > 0 && size_t(d.s) < xfs.size() && !styleIsDefault[size_t(d.s)])
             sheet.setStyle(row, col, xfs[size_t(d.s)]);
-        if (!formula.trimmed().isEmpty())
-            sheet.setFormulaWithResult(row, col, formula, value);
+        if (!stored.text.trimmed().isEmpty())
+            sheet.setStoredFormula(row, col, cleanFormula(stored.text), stored, value);
         else if (!value.isEmpty())
             sheet.setValue(row, col, value);
         return true;
@@ -555,6 +556,7 @@ bool readSheetFast(const QByteArray &data, SheetReader &rd, bool *unsupported)
                 } else if (cn == "f") {
                     d.fType = x.attribute("t");
                     d.fSi = x.attribute("si");
+                    d.fRef = x.attribute("ref");
                     if (!x.readElementText(&d.f)) { *unsupported = true; return false; }
                     d.hasF = true;
                 } else if (cn == "is") {
@@ -624,6 +626,7 @@ bool readSheetGeneral(const QByteArray &data, SheetReader &rd)
                     const auto fa = x.attributes();
                     d.fType = fa.value(QLatin1String("t")).toString().toStdString();
                     d.fSi = fa.value(QLatin1String("si")).toString().toStdString();
+                    d.fRef = fa.value(QLatin1String("ref")).toString().toStdString();
                     d.f = x.readElementText().toStdString();
                     d.hasF = true;
                 } else if (x.name() == QLatin1String("is")) {

@@ -4,9 +4,11 @@
 
 #include "VtsFormat.h"
 #include "VtsPackage.h"
+#include "Formula.h"
 #include "Workbook.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
@@ -275,8 +277,37 @@ void writeSheetFormat(QXmlStreamWriter &w, const Sheet &sheet)
     }
 }
 
+// <f>: a formula read from a file as it was stored (a shared formula's cell refers to its first
+// cell while that still holds the shared text), another with the prefixes of newer functions.
+void writeFormula(QXmlStreamWriter &w, const CellView &c, QSet<QString> &sharedWritten)
+{
+    const StoredFormula *st = c.stored;
+    if (!st) {
+        w.writeTextElement(QStringLiteral("f"), escapeText(storedFormulaText(c.formula)));
+        return;
+    }
+    const bool shared = st->type == QLatin1String("shared") && !st->sharedIndex.isEmpty();
+    if (shared && st->sharedChild && !sharedWritten.contains(st->sharedIndex)) {
+        w.writeTextElement(QStringLiteral("f"), escapeText(st->text)); // its first cell was changed
+        return;
+    }
+    w.writeStartElement(QStringLiteral("f"));
+    if (!st->type.isEmpty() && (shared || !st->sharedChild))
+        w.writeAttribute(QStringLiteral("t"), st->type);
+    if (!st->ref.isEmpty() && !st->sharedChild)
+        w.writeAttribute(QStringLiteral("ref"), st->ref);
+    if (shared) {
+        w.writeAttribute(QStringLiteral("si"), st->sharedIndex);
+        if (!st->sharedChild)
+            sharedWritten.insert(st->sharedIndex);
+    }
+    if (!st->sharedChild)
+        w.writeCharacters(escapeText(st->text));
+    w.writeEndElement();
+}
+
 // One <c>: its type, formula and value.
-void writeCell(QXmlStreamWriter &w, const CellView &c, int xf, StringTable &strings)
+void writeCell(QXmlStreamWriter &w, const CellView &c, int xf, StringTable &strings, QSet<QString> &sharedWritten)
 {
     const bool hasFormula = !c.formula.isEmpty();
     w.writeStartElement(QStringLiteral("c"));
@@ -297,12 +328,8 @@ void writeCell(QXmlStreamWriter &w, const CellView &c, int xf, StringTable &stri
     default:
         break;
     }
-    if (hasFormula) {
-        QString f = c.formula;
-        if (f.startsWith('='))
-            f.remove(0, 1);
-        w.writeTextElement(QStringLiteral("f"), escapeText(f));
-    }
+    if (hasFormula)
+        writeFormula(w, c, sharedWritten);
     switch (v.type()) {
     case Value::Type::Number:
         w.writeTextElement(QStringLiteral("v"), numberText(v.number()));
@@ -333,6 +360,7 @@ void writeCell(QXmlStreamWriter &w, const CellView &c, int xf, StringTable &stri
 void writeSheetData(QXmlStreamWriter &w, const Sheet &sheet, StyleTable &styles, StringTable &strings)
 {
     w.writeStartElement(QStringLiteral("sheetData"));
+    QSet<QString> sharedWritten; // shared formulas whose first cell is written as such
     const auto &heights = sheet.rowHeights();
     auto nextHeight = heights.begin();
     int openRow = 0;
@@ -369,7 +397,7 @@ void writeSheetData(QXmlStreamWriter &w, const Sheet &sheet, StyleTable &styles,
         const int xf = styles.addCellStyle(c.style);
         if (c.value.isEmpty() && c.formula.isEmpty() && xf == 0)
             return;
-        writeCell(w, c, xf, strings);
+        writeCell(w, c, xf, strings, sharedWritten);
     });
     if (openRow)
         w.writeEndElement();

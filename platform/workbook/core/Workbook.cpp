@@ -147,6 +147,40 @@ void Sheet::setFormulaWithResult(int row, int col, const QString &f, const Value
         c->value = cached;
 }
 
+void Sheet::setStoredFormula(int row, int col, const QString &f, const StoredFormula &stored, const Value &cached)
+{
+    setFormula(row, col, f);
+    if (Cell *c = findCell(row, col)) {
+        c->formula->stored = std::make_unique<StoredFormula>(stored);
+        c->value = cached;
+    }
+}
+
+const StoredFormula *Sheet::storedFormula(int row, int col) const
+{
+    const Cell *c = findCell(row, col);
+    return c && c->formula ? c->formula->stored.get() : nullptr;
+}
+
+bool Sheet::isPassThrough(int row, int col) const
+{
+    const Cell *c = findCell(row, col);
+    if (!c || !c->formula || !c->formula->stored)
+        return false;
+    if (!c->formula->bound && c->formula->code.empty())
+        compileFormula(c->formula->text, *c->formula); // only sets what the text is; binding recompiles
+    const bool through = c->formula->passThrough();
+    if (!c->formula->bound)
+        c->formula->code.clear();
+    return through;
+}
+
+bool Sheet::isStale(int row, int col) const
+{
+    const Cell *c = findCell(row, col);
+    return c && c->formula && c->formula->stale;
+}
+
 void Sheet::clearCell(int row, int col)
 {
     Cell *c = findCell(row, col);
@@ -238,7 +272,7 @@ void Sheet::forEachCell(const std::function<void(const CellView &)> &fn) const
     });
     for (const Cell *c : used)
         fn(CellView{c->row, c->col, c->value, c->formula ? c->formula->text : emptyString(),
-                    m_book->styleById(c->style)});
+                    m_book->styleById(c->style), c->formula ? c->formula->stored.get() : nullptr});
 }
 
 double Sheet::columnWidth(int col) const

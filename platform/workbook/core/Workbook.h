@@ -56,6 +56,16 @@ struct PrintSetup {
     bool operator==(const PrintSetup &) const = default;
 };
 
+// A formula as a file held it, kept so that it is written back exactly as it was read for as
+// long as the cell keeps it (typing into the cell drops it).
+struct StoredFormula {
+    QString text;        // the formula text as stored, without '=' (prefixes such as _xlfn. kept)
+    QString type;        // "" (a plain formula), "shared", "array" or "dataTable"
+    QString ref;         // a shared formula's or an array formula's range, as stored
+    QString sharedIndex; // a shared formula's index
+    bool sharedChild = false; // a cell of a shared formula other than the one holding its text
+};
+
 // One used cell, as Sheet::forEachCell hands it out.
 struct CellView {
     int row;
@@ -63,6 +73,7 @@ struct CellView {
     const Value &value;    // input value, or the formula's cached result
     const QString &formula; // "=..." as set, or empty
     const CellStyle &style;
+    const StoredFormula *stored = nullptr; // the formula as read from a file, if it still is
 };
 
 class Sheet {
@@ -93,6 +104,15 @@ public:
     void setFormula(int row, int col, const QString &f);  // with or without the leading '='
     // For file readers: a formula with the result stored beside it, shown until calculated.
     void setFormulaWithResult(int row, int col, const QString &f, const Value &cached);
+    // The same, with the formula as the file stored it. A formula that the engine cannot
+    // evaluate (a function it does not have, syntax it does not read, an array formula) keeps
+    // `cached` as its value, and formulas reading it use that value.
+    void setStoredFormula(int row, int col, const QString &f, const StoredFormula &stored, const Value &cached);
+    const StoredFormula *storedFormula(int row, int col) const; // nullptr when none
+    // A formula shown with the value its file held, because the engine cannot evaluate it.
+    bool isPassThrough(int row, int col) const;
+    // Such a formula after something it reads has changed: its value may no longer hold.
+    bool isStale(int row, int col) const;
     void clearCell(int row, int col); // value, formula and style
     void setStyle(int row, int col, const CellStyle &s);
     void setStyle(const CellRange &range, const CellStyle &s);

@@ -1,12 +1,33 @@
 #include "CellDelegate.h"
 
+#include "SheetModel.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace wb {
 
 void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    paintCell(painter, option, index);
+    if (index.data(SheetModel::StaleRole).toBool()) {
+        // A small corner mark, as for a note: the value shown is the file's.
+        const QRect r = option.rect;
+        const int side = std::min(6, r.height() / 2);
+        const QPoint corner[] = {r.topRight(), r.topRight() - QPoint(side, 0), r.topRight() + QPoint(0, side)};
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0xD9, 0x82, 0x1E));
+        painter->drawPolygon(corner, 3);
+        painter->restore();
+    }
+}
+
+void CellDelegate::paintCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);

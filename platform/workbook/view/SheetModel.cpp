@@ -115,6 +115,12 @@ QVariant SheetModel::data(const QModelIndex &index, int role) const
             return int(Qt::AlignHCenter | Qt::AlignVCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     }
+    case Qt::ToolTipRole:
+        if (m_sheet->isStale(r, c))
+            return tr("This value is the one the file held: the formula is not calculated here, and what it "
+                      "reads has changed since.");
+        return {};
+    case StaleRole: return m_sheet->isStale(r, c);
     default:
         return {};
     }

@@ -14,6 +14,8 @@ class SheetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit SheetModel(QObject *parent = nullptr);
+    // True for a formula shown with its file's value whose inputs have changed since.
+    static constexpr int StaleRole = Qt::UserRole + 1;
 
     void setSheet(Sheet *sheet, int rows, int cols);
     Sheet *sheet() const { return m_sheet; }
