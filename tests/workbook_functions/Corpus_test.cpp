@@ -6,8 +6,6 @@
 
 #include <QDir>
 
-#include <iostream>
-
 #include <gtest/gtest.h>
 
 using namespace wb;
@@ -24,12 +22,7 @@ TEST(FunctionCorpus, EveryFormulaGivesItsCachedValue)
         Workbook book;
         QString error;
         ASSERT_TRUE(readVtsFile(dir.filePath(name), book, &error)) << error.toStdString();
-        if (name.contains(QLatin1String("1904")) && !book.date1904()) {
-            // The reader does not take the file's date system yet; the table test covers those
-            // dates meanwhile.
-            std::cout << "not compared yet: " << name.toStdString() << " (1904 date system)\n";
-            continue;
-        }
+        EXPECT_EQ(book.date1904(), name.contains(QLatin1String("1904")));
         struct Cached {
             Sheet *sheet;
             int row, col;

@@ -379,9 +379,25 @@ bool Criterion::matches(const Value &v) const
         return m_cmp == Cmp::Ne;
     if (m_wild)
         return holds(wildcardMatch(m_value.text(), v.text()) ? 0 : 1);
-    if (m_value.isError())
-        return equality && holds(v.error() == m_value.error() ? 0 : 1);
-    return holds(compareValues(v, m_value));
+    switch (v.type()) {
+    case Value::Type::Number: {
+        // Clearly apart first: approxEqual decides only within the last digits.
+        const double a = v.number(), b = m_value.number(), band = std::fabs(b) * 4e-15;
+        if (a < b - band)
+            return holds(-1);
+        if (a > b + band)
+            return holds(1);
+        return holds(approxEqual(a, b) ? 0 : a < b ? -1 : 1);
+    }
+    case Value::Type::Text: {
+        const int c = v.text().compare(m_value.text(), Qt::CaseInsensitive);
+        return holds(c < 0 ? -1 : c > 0 ? 1 : 0);
+    }
+    case Value::Type::Boolean: return holds(v.number() < m_value.number() ? -1 : v.number() > m_value.number() ? 1 : 0);
+    case Value::Type::Error: return equality && holds(v.error() == m_value.error() ? 0 : 1);
+    case Value::Type::Empty: break;
+    }
+    return false;
 }
 
 bool collectNumbers(const Args &args, int from, int to, std::vector<double> &out, Value &err)
