@@ -81,6 +81,17 @@ TEST(RtfReader, EightBitTextIsDecodedInTheDeclaredCodePage)
         {"{\\rtf1 a\\tab b\\line c\\~d\\emdash\\endash\\bullet\\lquote\\rquote}",
          QString::fromUtf8("a\tb\u2028c\u00a0d—–•‘’")},
         {"{\\rtf1 \\{x\\}\\\\}", "{x}\\"},
+        // an ANSI font among double-byte text is Windows-1252; elsewhere ANSI fonts follow the
+        // document's code page, as the writers that mark every font ANSI mean it
+        {"{\\rtf1\\ansi\\ansicpg950{\\fonttbl\\f0\\fnil\\fcharset0 Lucida;}\\f0 Copyright \\'a9 2004}",
+         QString::fromUtf8("Copyright © 2004")},
+        {"{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset128 MS Mincho;}}\\f0 \\'e9{\\f1 \\'82\\'a0}}",
+         QString::fromUtf8("éあ")},
+        {"{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 \\'b9}", QString::fromUtf8("ą")},
+        // a symbol font's bytes are Symbol-encoded, ASCII included; Word also writes them at
+        // U+F000 + byte
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f0 a{\\f1 \\'b7 abgW \\u-3913\\'b7}b\\f1 p}",
+         QString::fromUtf8("a• αβγΩ •bπ")},
     };
     for (const Case &c : cases) {
         QTextDocument doc;

@@ -2,6 +2,7 @@
 #include "rtf/RtfWriter.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace rtftest;
 
@@ -109,6 +110,23 @@ TEST(RtfWriter, NonAsciiIsWrittenAsUnicodeWithAFallback)
     EXPECT_TRUE(out.contains("\\u233\\'e9\\u8364\\'80\\u28450\\'3f")) << out.constData();
     for (char ch : out)
         EXPECT_LT(static_cast<unsigned char>(ch), 0x80); // pure 7-bit output
+}
+
+TEST(RtfWriter, SymbolFontTextIsWrittenSymbolEncoded)
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    c.insertText("x ");
+    QTextCharFormat symbol;
+    symbol.setFontFamilies({QStringLiteral("Symbol")});
+    c.insertText(QString::fromUtf8("•α1+a"), symbol);
+    const QByteArray out = rtf::writeRtf(doc);
+    EXPECT_TRUE(out.contains("\\fcharset2 Symbol;")) << out.constData();
+    EXPECT_TRUE(out.contains("\\fcharset0 ")) << out.constData();
+    // Readers without Unicode take the Symbol bytes; a Latin letter has none.
+    EXPECT_TRUE(out.contains("\\u8226\\'b7\\u945\\'611+\\u97\\'3f")) << out.constData();
+    std::unique_ptr<QTextDocument> back(roundTrip(doc));
+    EXPECT_EQ(back->toPlainText(), doc.toPlainText());
 }
 
 TEST(RtfWriter, PageSizeAndMarginsSurviveARoundTrip)

@@ -22,6 +22,14 @@ private:
     std::unordered_map<int, std::unique_ptr<QStringDecoder>> decoders_;
 };
 
+// The Windows code page number of symbol fonts (\fcharset2): their bytes are Symbol-encoded.
+inline constexpr int SymbolCodepage = 42;
+// The Unicode character for a byte of the Symbol font; bytes it leaves unassigned map to the
+// font's private-use character (U+F000 + byte).
+char16_t symbolToUnicode(unsigned char b);
+// The Symbol byte for a character, or 0 when the Symbol font has none.
+unsigned char unicodeToSymbol(char16_t c);
+
 // The Unicode character for a byte in code page 1252.
 char16_t cp1252ToUnicode(unsigned char b);
 // The 1252 byte for a character, or 0 when 1252 has none.

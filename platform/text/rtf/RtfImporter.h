@@ -73,6 +73,7 @@ struct State {
     int uc = 1;
     bool star = false;      // the group began with \*
     bool nestProps = false; // inside \*\nesttableprops: row definitions of a nested table
+    bool symbolFont = false; // the font is a symbol font: its bytes are Symbol-encoded
 };
 
 struct CellDef {
@@ -103,9 +104,12 @@ struct TableCtx {
     std::vector<int> vstart; // per column: row where a vertical merge began, or -1
 };
 
+// Font::codepage of an \fcharset0 font.
+inline constexpr int AnsiCharset = -1;
+
 struct Font {
     QString name;
-    int codepage = 0; // 0: the document's
+    int codepage = 0; // 0: the document's; AnsiCharset: see fontCodepage()
 };
 
 struct Pict {
@@ -156,6 +160,7 @@ private:
     void appendToBuffer(QStringView s);
     void flushBytes();
     int codepageForCurrentFont() const;
+    int fontCodepage(int declared) const;
     void flushText();
     const QTextCharFormat &charFormat(const CharProps &p, int field);
 

@@ -17,6 +17,7 @@ namespace {
 int fcharsetCodepage(int charset)
 {
     switch (charset) {
+    case 2: return SymbolCodepage;
     case 77: return 10000;
     case 128: return 932;
     case 129: return 949;
@@ -188,6 +189,7 @@ void Importer::flag(Kw id)
     case Kw::Plain:
         s.chr = CharProps{};
         s.chr.font = deff_;
+        s.symbolFont = codepageForCurrentFont() == SymbolCodepage;
         break;
     case Kw::Ql: s.para.align = 0; break;
     case Kw::Qc: s.para.align = 1; break;
@@ -251,7 +253,7 @@ void Importer::value(Kw id, int v, bool has)
             fontDefCp_ = 0;
             fontDefOpen_ = true;
         } else if (id == Kw::Fcharset) {
-            fontDefCp_ = fcharsetCodepage(v);
+            fontDefCp_ = v == 0 ? AnsiCharset : fcharsetCodepage(v);
         }
         return;
     }
@@ -274,9 +276,12 @@ void Importer::value(Kw id, int v, bool has)
     case Kw::Ansicpg:
         if (v > 0) { docCodepage_ = v; cpgSet_ = true; }
         break;
-    case Kw::Deff: deff_ = v; s.chr.font = v; break;
+    case Kw::Deff:
     case Kw::F:
+        if (id == Kw::Deff)
+            deff_ = v;
         s.chr.font = v;
+        s.symbolFont = codepageForCurrentFont() == SymbolCodepage;
         break;
     case Kw::Fs: if (has && v > 0) s.chr.halfPoints = std::min(v, 3276); break;
     case Kw::Cf: s.chr.fg = std::max(0, v); break;
@@ -309,7 +314,10 @@ void Importer::value(Kw id, int v, bool has)
     case Kw::Margbsxn: if (!sectPage_.marginBottom) sectPage_.marginBottom = pageLength(v); break;
     case Kw::U: {
         flushBytes();
-        const int code = v < 0 ? v + 65536 : v;
+        int code = v < 0 ? v + 65536 : v;
+        // Word writes a symbol font's characters at U+F000 + their byte.
+        if (s.symbolFont && code >= 0xF020 && code <= 0xF0FF)
+            code = symbolToUnicode(static_cast<unsigned char>(code - 0xF000));
         if (code > 0 && code < 65536)
             appendChar(QChar(static_cast<char16_t>(code)));
         skipCount_ = s.uc;
@@ -413,6 +421,12 @@ void Importer::text(std::string_view bytes)
     }
     if (s.chr.hidden)
         return;
+    if (s.symbolFont) { // even its ASCII bytes stand for other characters
+        for (; i < bytes.size(); ++i)
+            if (static_cast<unsigned char>(bytes[i]) >= 0x20)
+                pendingBytes_.append(bytes[i]);
+        return;
+    }
     // Plain ASCII goes in as runs; 8-bit bytes wait to be decoded together.
     constexpr std::size_t none = std::string_view::npos;
     std::size_t run = none;
@@ -516,9 +530,19 @@ int Importer::codepageForCurrentFont() const
 {
     const int f = states_.back().chr.font;
     auto it = fonts_.find(f);
-    if (it != fonts_.end() && it->second.codepage)
-        return it->second.codepage;
-    return docCodepage_;
+    return fontCodepage(it != fonts_.end() ? it->second.codepage : 0);
+}
+
+int Importer::fontCodepage(int declared) const
+{
+    if (declared == AnsiCharset) {
+        // An ANSI font in a double-byte document is Windows-1252 (an English font among
+        // Chinese or Japanese text); elsewhere many writers mark every font ANSI and mean the
+        // document's code page.
+        const bool doubleByte = docCodepage_ == 932 || docCodepage_ == 936 || docCodepage_ == 949 || docCodepage_ == 950;
+        return doubleByte ? 1252 : docCodepage_;
+    }
+    return declared ? declared : docCodepage_;
 }
 
 void Importer::flushText()
@@ -677,7 +701,7 @@ void Importer::commitFont()
         return;
     Font f;
     f.codepage = fontDefCp_;
-    f.name = decoder_.decode(fontDefCp_ ? fontDefCp_ : docCodepage_, fontDefBytes_).trimmed();
+    f.name = decoder_.decode(fontCodepage(fontDefCp_), fontDefBytes_).trimmed();
     fonts_[fontDef_] = f;
     charFormats_.clear();
     fontDefBytes_.clear();

@@ -46,7 +46,8 @@ public:
         out.reserve(body_.size() + 1024);
         out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\\deftab720\n{\\fonttbl";
         for (int i = 0; i < fonts_.size(); ++i) {
-            out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
+            // Each font says its charset, so that other readers decode its bytes as we mean them.
+            out += "{\\f" + QByteArray::number(i) + (isSymbolFamily(fonts_[i]) ? "\\fnil\\fcharset2 " : "\\fnil\\fcharset0 ");
             appendEscaped(out, fonts_[i]);
             out += ";}";
         }
@@ -118,7 +119,23 @@ private:
 
     // ---- escaping ---------------------------------------------------------------------------
 
-    static void appendEscaped(QByteArray &out, QStringView s)
+    static bool isSymbolFamily(const QString &family)
+    {
+        return family.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0;
+    }
+
+    static void appendHexByte(QByteArray &out, unsigned char b)
+    {
+        static const char hex[] = "0123456789abcdef";
+        out += "\\'";
+        out += hex[b >> 4];
+        out += hex[b & 15];
+    }
+
+    // In a symbol font (\fcharset2) bytes are Symbol-encoded: only the characters the Symbol
+    // font has at their own ASCII byte go in as they are; the others as \u with the Symbol byte
+    // (or "?") for readers without Unicode.
+    static void appendEscaped(QByteArray &out, QStringView s, bool symbol = false)
     {
         for (qsizetype i = 0; i < s.size(); ++i) {
             const char16_t c = s[i].unicode();
@@ -134,22 +151,19 @@ private:
             case textfmt::EmptyFieldChar: continue;
             default: break;
             }
-            if (c >= 0x20 && c < 0x80) {
+            const unsigned char sb = symbol ? unicodeToSymbol(c) : 0;
+            if (c >= 0x20 && c < 0x80 && (!symbol || sb == c)) {
                 out += static_cast<char>(c);
                 continue;
             }
             if (c < 0x20)
                 continue;
             out += "\\u" + QByteArray::number(static_cast<int>(static_cast<int16_t>(c)));
-            const unsigned char fb = unicodeToCp1252(c);
-            if (fb >= 0x80) {
-                static const char hex[] = "0123456789abcdef";
-                out += "\\'";
-                out += hex[fb >> 4];
-                out += hex[fb & 15];
-            } else {
+            const unsigned char fb = symbol ? sb : unicodeToCp1252(c);
+            if (fb >= (symbol ? 0x20 : 0x80))
+                appendHexByte(out, fb);
+            else
                 out += "\\'3f"; // "?" as an escape: some readers mishandle a literal fallback
-            }
         }
     }
 
@@ -282,7 +296,7 @@ private:
                 body_.swap(saved);
             }
             body_ += *cached;
-            appendEscaped(body_, frag.text());
+            appendEscaped(body_, frag.text(), isSymbolFamily(familyOf(f)));
             body_ += '}';
         }
         if (openField)
