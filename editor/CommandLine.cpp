@@ -36,6 +36,9 @@ QString commandLineDocument(const QString &argumentText, const QString &startFol
     if (argumentText.isEmpty())
         return QString();
     QString path = removeEnclosingQuotes(argumentText);
+    // A quote at the start only is taken off as well: left on, it would make the path relative.
+    if (path.size() == argumentText.size() && path.startsWith(u'"'))
+        path.remove(0, 1);
     if (path.isEmpty())
         return path;
     if (QDir::isRelativePath(path))

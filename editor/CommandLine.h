@@ -14,8 +14,8 @@ QString removeEnclosingQuotes(const QString &path);
 // The folder the program was started in, noted before anything makes the program folder current.
 QString startupFolder();
 
-// The path the frame opens for an argument text: quotes removed, a relative path taken from the
-// start-up folder. Empty for an empty text.
+// The path the frame opens for an argument text: enclosing quotes, or a quote at the start only,
+// removed; a relative path taken from the start-up folder. Empty for an empty text.
 QString commandLineDocument(const QString &argumentText, const QString &startFolder);
 
 // Tests replace the program's arguments (without the program's name); an unset override reads

@@ -31,12 +31,13 @@ TEST(CommandLine, ArgumentsJoinedQuotesRemovedRelativeFromTheStartFolder)
         {"", ""},
         {"\"/a/b c.txm\"", "/a/b c.txm"},
         {"/a/b.txm", "/a/b.txm"},
-        {"\"/a/b.txm", "/home/user/start/\"/a/b.txm"}, // a quote at the start only stays
+        {"\"/a/b.txm", "/a/b.txm"}, // a quote at the start only goes too
+        {"\"b.txm", "/home/user/start/b.txm"},
         {"/a/b.txm\"", "/a/b.txm\""},
         {"b.txm", "/home/user/start/b.txm"},
         {"\"sub/b.rtf\"", "/home/user/start/sub/b.rtf"},
         {"\"\"", ""},
-        {"\"", "/home/user/start/\""},
+        {"\"", ""},
         {"\"\"x\"\"", "/home/user/start/\"x\""}, // one pair removed, no more
     };
     for (const auto &c : cases)
@@ -118,7 +119,7 @@ TEST_F(Frame, ACommandLineDocumentThatCannotBeReadLeavesWindowOne)
     showFrame();
     EXPECT_EQ(captions(), QStringList({"Untitled"}));
     ASSERT_EQ(dialogs.asked().size(), 1u);
-    EXPECT_EQ(dialogs.last().text, QStringLiteral("Can't load file: ") + startupFolder() + QStringLiteral("/\"") + missing);
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Can't load file: ") + missing);
     EXPECT_TRUE(DocumentStates()[2].Deleted);
 }
 
