@@ -1,6 +1,7 @@
 // Workbooks from other programs: formulas the engine cannot evaluate keep the value and the text
 // their file held, and are written back as they were read; newer functions that the engine does
 // evaluate are written with the prefix other programs need.
+#include "core/NumberFormat.h"
 #include "core/VtsFile.h"
 #include "core/VtsPackage.h"
 #include "core/Workbook.h"
@@ -22,19 +23,26 @@ const char *const kSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
 <row r="7"><c r="A7" t="str"><f>Table1[[#This Row],[x]]&amp;A1</f><v>abc</v></c><c r="B7"><f>_xlfn._xlws.SORT(A1:A2)</f><v>3</v></c></row>
 </sheetData></worksheet>)";
 
-QByteArray package(const QByteArray &sheet)
+// A package of one sheet, with a styles part and the workbook's own elements when given.
+QByteArray package(const QByteArray &sheet, const QByteArray &styles = {}, const QByteArray &bookElements = {})
 {
     VtsPackageWriter w;
     w.add("[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
     w.add("xl/workbook.xml",
           "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-          "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+          + bookElements + "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
     w.add("xl/_rels/workbook.xml.rels",
           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
           "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-          "Target=\"worksheets/sheet1.xml\"/></Relationships>");
+          "Target=\"worksheets/sheet1.xml\"/>"
+          + QByteArray(styles.isEmpty() ? ""
+                                        : "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/"
+                                          "officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>")
+          + "</Relationships>");
     w.add("xl/worksheets/sheet1.xml", sheet);
+    if (!styles.isEmpty())
+        w.add("xl/styles.xml", styles);
     QString error;
     return w.finish(&error);
 }
@@ -157,6 +165,51 @@ TEST_F(PassThrough, ASharedFormulaWhoseFirstCellChangedIsWrittenOutInFull)
     EXPECT_TRUE(xml.contains("<c r=\"B2\"><f>A2</f>")) << xml.toStdString();
     EXPECT_TRUE(xml.contains("<c r=\"B3\"><f>_xlfn.FOOBAR(A3)+1</f><v>6</v>")) << xml.toStdString();
     EXPECT_TRUE(xml.contains("<c r=\"B4\"><f>_xlfn.FOOBAR(A4)+1</f><v>7</v>")) << xml.toStdString();
+}
+
+// Built-in date formats as Calc shows them in English (United States), in both date systems.
+TEST(OtherPrograms, BuiltInDateFormatsAndThe1904DateSystem)
+{
+    const QByteArray styles =
+        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cellXfs>"
+        "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"15\"/><xf numFmtId=\"16\"/>"
+        "<xf numFmtId=\"17\"/><xf numFmtId=\"22\"/><xf numFmtId=\"47\"/></cellXfs></styleSheet>";
+    // 45000.5 is 2023-03-15 12:00 in the 1900 system, 2027-03-16 12:00 in the 1904 one.
+    QByteArray sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">";
+    for (int s = 1; s <= 5; ++s)
+        sheet += "<c r=\"" + cellName(1, s).toLatin1() + "\" s=\"" + QByteArray::number(s) + "\"><v>45000.5</v></c>";
+    sheet += "<c r=\"F1\" s=\"6\"><v>0.00104224537037037</v></c>"; // 1 min 30.05 s
+    sheet += "<c r=\"G1\"><f>YEAR(A1)</f><v>0</v></c><c r=\"H1\" s=\"1\"><f>DATE(2024,2,29)</f><v>0</v></c>";
+    sheet += "</row></sheetData></worksheet>";
+    struct Case {
+        bool date1904;
+        const char *texts[6];
+        double year;
+    };
+    const Case cases[] = {
+        {false, {"3/15/2023", "15-Mar-23", "15-Mar", "Mar-23", "3/15/2023 12:00", "01:30.1"}, 2023},
+        {true, {"3/16/2027", "16-Mar-27", "16-Mar", "Mar-27", "3/16/2027 12:00", "01:30.1"}, 2027},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.date1904 ? "1904" : "1900");
+        Workbook book;
+        QString error;
+        ASSERT_TRUE(readVtsBytes(package(sheet, styles, c.date1904 ? "<workbookPr date1904=\"1\"/>" : ""), book, &error))
+            << error.toStdString();
+        EXPECT_EQ(book.date1904(), c.date1904);
+        book.recalculateAll();
+        const Sheet &s = *book.sheet(0);
+        for (int col = 1; col <= 6; ++col)
+            EXPECT_EQ(cellFormattedText(s, 1, col), QString::fromUtf8(c.texts[col - 1])) << col;
+        EXPECT_EQ(s.value(1, 7), Value::number(c.year));
+        EXPECT_EQ(cellFormattedText(s, 1, 8), "2/29/2024");
+        // written back in its own date system
+        Workbook again;
+        ASSERT_TRUE(readVtsBytes(writeVtsBytes(book, &error), again, &error)) << error.toStdString();
+        EXPECT_EQ(again.date1904(), c.date1904);
+        EXPECT_EQ(again.sheet(0)->value(1, 1), Value::number(45000.5));
+        EXPECT_EQ(cellFormattedText(*again.sheet(0), 1, 1), QString::fromUtf8(c.texts[0]));
+    }
 }
 
 // Typed in our grid: what we cannot read is #NAME? (as a value that IFERROR catches); newer

@@ -118,3 +118,24 @@ TEST(WorkbookCli, SetRefusesToReplaceAFileWithOneItsReaderWouldRefuse)
     EXPECT_EQ(testsupport::fileBytes(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"book.vts"});
 }
+
+TEST(WorkbookCli, GetPrintsOneLinePerReference)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("texts.vts");
+    {
+        Workbook book;
+        Sheet *s = book.addSheet("Sheet1");
+        s->setValue(1, 1, Value::text("two\nlines"));
+        s->setValue(2, 1, Value::text("C:\\plans\\n1"));
+        s->setValue(3, 1, Value::text("plain"));
+        save(book, path);
+    }
+    const CliRun r = vts({"get", path, "Sheet1!A1", "1:A2", "1:A3"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "two\\nlines\nC:\\\\plans\\\\n1\nplain\n");
+    const CliRun usage = vts({});
+    EXPECT_EQ(usage.code, 2);
+    EXPECT_TRUE(usage.err.contains("line break in a cell's text is printed as \\n, a backslash as \\\\"))
+        << usage.err.toStdString();
+}

@@ -1,5 +1,6 @@
 // tessaro-cli vts: read and type into .vts workbook files.
-//   vts get FILE REF...                 each cell's display text, one line per REF
+//   vts get FILE REF...                 each cell's display text, one line per REF (a line
+//                                       break in it printed as \n, a backslash as \\)
 //   vts set FILE REF=VALUE... [-o OUT]  type values or formulas, recalculate, write
 // REF is Name!B4 (the stored sheet name, quotes allowed: 'My sheet'!B4) or N:B4 (sheet N by
 // position, counted from 1).
@@ -56,6 +57,15 @@ bool resolve(wb::Workbook &book, const QString &ref, CellRef *out, QString *erro
     return true;
 }
 
+// One line per cell, whatever its text holds.
+QString escapedLine(const QString &text)
+{
+    QString out = text;
+    out.replace(u'\\', QLatin1String("\\\\"));
+    out.replace(u'\n', QLatin1String("\\n"));
+    return out;
+}
+
 void fail(const QString &message)
 {
     std::fprintf(stderr, "tessaro-cli vts: %s\n", message.toLocal8Bit().constData());
@@ -64,7 +74,9 @@ void fail(const QString &message)
 int runVts(const QStringList &args)
 {
     if (args.size() < 3 || (args[0] != QLatin1String("get") && args[0] != QLatin1String("set"))) {
-        fail(QStringLiteral("usage: vts get FILE REF... | vts set FILE REF=VALUE... [-o OUT]"));
+        fail(QStringLiteral("usage: vts get FILE REF... | vts set FILE REF=VALUE... [-o OUT]\n"
+                            "  get prints one line per REF; a line break in a cell's text is printed as \\n, "
+                            "a backslash as \\\\"));
         return 2;
     }
     const QString file = args[1];
@@ -87,7 +99,7 @@ int runVts(const QStringList &args)
             refs.push_back(r);
         }
         for (const CellRef &r : refs)
-            std::printf("%s\n", wb::cellFormattedText(*r.sheet, r.row, r.col).toUtf8().constData());
+            std::printf("%s\n", escapedLine(wb::cellFormattedText(*r.sheet, r.row, r.col)).toUtf8().constData());
         return 0;
     }
 
@@ -128,6 +140,6 @@ int runVts(const QStringList &args)
     return 0;
 }
 
-CliCommand vts{"vts", "vts get FILE REF... | vts set FILE REF=VALUE... [-o OUT]", runVts};
+CliCommand vts{"vts", "vts get FILE REF... (one line each; line break as \\n, backslash as \\\\) | vts set FILE REF=VALUE... [-o OUT]", runVts};
 
 } // namespace

@@ -694,8 +694,9 @@ QString pad2(long long v)
     return v < 10 && v >= 0 ? QStringLiteral("0") + QString::number(v) : QString::number(v);
 }
 
-// A date and time section: the value counts days from 1899-12-30, the fraction is the time.
-QString renderDate(const Section &s, double value)
+// A date and time section: the value counts days from 1899-12-30 (from 1904-01-01 in the 1904
+// date system), the fraction is the time.
+QString renderDate(const Section &s, double value, bool date1904)
 {
     // Day counts beyond the years 1 to 9999 have no calendar date.
     if (!std::isfinite(value) || value < -693594 || value >= 2958466)
@@ -732,8 +733,8 @@ QString renderDate(const Section &s, double value)
         secs = snap15(std::fabs(value) * 86400);
         secs = std::round(secs * scale) / scale;
     } else {
-        days = (long long)std::floor(value);
-        secs = snap15((value - double(days)) * 86400);
+        days = (long long)std::floor(value) + (date1904 ? 1462 : 0); // 1904-01-01 is day 1462
+        secs = snap15((value - std::floor(value)) * 86400);
         // Spreadsheets round the time when a date stands beside it or fractions are shown,
         // and cut it otherwise (23:59:59.9 reads 23:59:59).
         if (fracDigits > 0 || (hasDay && hasTime))
@@ -866,7 +867,7 @@ bool NumberFormat::isTextFormat() const
     return secs.size() == 1 && secs[0].hasAt && !secs[0].hasDigits && !secs[0].hasGeneral;
 }
 
-QString NumberFormat::formatNumber(double value, QColor *color) const
+QString NumberFormat::formatNumber(double value, QColor *color, bool date1904) const
 {
     if (!std::isfinite(value))
         return QStringLiteral("#NUM!");
@@ -908,7 +909,7 @@ QString NumberFormat::formatNumber(double value, QColor *color) const
         *color = s->color;
 
     if (s->hasDate) // a date keeps its own sign rules: the serial is read as it is
-        return renderDate(*s, absolute ? std::fabs(value) : value);
+        return renderDate(*s, absolute ? std::fabs(value) : value, date1904);
     bool isZero = false;
     QString body = s->slash >= 0 ? renderFraction(*s, std::fabs(value), &isZero) : renderSection(*s, std::fabs(value), &isZero);
     if (value < 0 && !absolute && !isZero)
@@ -964,7 +965,7 @@ QString cellFormattedText(const Sheet &sheet, int row, int col, QColor *color)
         *color = style.color;
     const NumberFormat &f = NumberFormat::get(style.numberFormat);
     switch (v.type()) {
-    case Value::Type::Number: return f.formatNumber(v.number(), color);
+    case Value::Type::Number: return f.formatNumber(v.number(), color, sheet.workbook().date1904());
     case Value::Type::Text: return f.formatText(v.text(), color);
     case Value::Type::Boolean: return booleanText(v.boolean());
     case Value::Type::Error: return errorText(v.error());

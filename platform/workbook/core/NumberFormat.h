@@ -10,7 +10,8 @@
 // aligning columns. Rounding follows the usual spreadsheet rule: the value is taken to
 // 15 significant digits, then halves round away from zero; a value that rounds to zero
 // loses its minus sign. Date and time codes (y m d h s, AM/PM, A/P, [h] [m] [s], fractions of
-// seconds) read the value as days from 1899-12-30, with English month and day names.
+// seconds) read the value as days from 1899-12-30 (from 1904-01-01 in the 1904 date system),
+// with English month and day names.
 // Fraction codes ("# ?/?", "# ??/??", "# ?/8") give the nearest fraction whose denominator
 // fits its placeholders.
 #include <QColor>
@@ -28,8 +29,8 @@ public:
     static const NumberFormat &get(const QString &code);
 
     // Display text of a number; *color receives the section's colour when it names one
-    // (left untouched otherwise).
-    QString formatNumber(double value, QColor *color = nullptr) const;
+    // (left untouched otherwise). `date1904`: the workbook counts dates from 1904-01-01.
+    QString formatNumber(double value, QColor *color = nullptr, bool date1904 = false) const;
     // Display text of a text value: the text section (or a lone section holding @) applied,
     // otherwise the text unchanged.
     QString formatText(const QString &text, QColor *color = nullptr) const;

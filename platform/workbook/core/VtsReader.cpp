@@ -22,6 +22,7 @@ using namespace vts;
 
 namespace {
 
+// The codes of the built-in formats as an English (United States) spreadsheet shows them.
 QString builtinFormat(int id)
 {
     switch (id) {
@@ -35,7 +36,7 @@ QString builtinFormat(int id)
     case 11: return QStringLiteral("0.00E+00");
     case 12: return QStringLiteral("# ?/?");
     case 13: return QStringLiteral("# ?\?/??");
-    case 14: return QStringLiteral("mm-dd-yy");
+    case 14: return QStringLiteral("m/d/yyyy");
     case 15: return QStringLiteral("d-mmm-yy");
     case 16: return QStringLiteral("d-mmm");
     case 17: return QStringLiteral("mmm-yy");
@@ -43,14 +44,14 @@ QString builtinFormat(int id)
     case 19: return QStringLiteral("h:mm:ss AM/PM");
     case 20: return QStringLiteral("h:mm");
     case 21: return QStringLiteral("h:mm:ss");
-    case 22: return QStringLiteral("m/d/yy h:mm");
+    case 22: return QStringLiteral("m/d/yyyy h:mm");
     case 37: return QStringLiteral("#,##0 ;(#,##0)");
     case 38: return QStringLiteral("#,##0 ;[Red](#,##0)");
     case 39: return QStringLiteral("#,##0.00;(#,##0.00)");
     case 40: return QStringLiteral("#,##0.00;[Red](#,##0.00)");
     case 45: return QStringLiteral("mm:ss");
     case 46: return QStringLiteral("[h]:mm:ss");
-    case 47: return QStringLiteral("mmss.0");
+    case 47: return QStringLiteral("mm:ss.0");
     case 48: return QStringLiteral("##0.0E+0");
     case 49: return QStringLiteral("@");
     default: return QStringLiteral("General");
