@@ -32,12 +32,15 @@ WorkbookWindow::WorkbookWindow(const Layout &layout)
     m_area->setObjectName(QStringLiteral("client"));
     setCentralWidget(m_area);
 
-    // Placed, not laid out: resizing the window leaves the control at its size and place.
+    // Placed, not laid out: resizing the window leaves the control at its size and place. A
+    // control reaching past the client area (the promoter window's, by 75 twips) would lose its
+    // scroll bar: it ends at the client area's edge.
+    m_client = ui::twipsSize(layout.clientWidth, layout.clientHeight);
     m_spread = new wb::WorkbookControl(m_area);
     m_spread->setObjectName(QLatin1String(layout.spreadName));
-    m_spread->setGeometry(ui::twipsRect(layout.spread[0], layout.spread[1], layout.spread[2], layout.spread[3]));
+    m_spread->setGeometry(ui::twipsRect(layout.spread[0], layout.spread[1], layout.spread[2], layout.spread[3])
+                              .intersected(QRect(QPoint(0, 0), m_client)));
 
-    m_client = ui::twipsSize(layout.clientWidth, layout.clientHeight);
     fitClientArea();
 }
 

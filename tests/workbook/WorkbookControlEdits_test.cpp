@@ -294,3 +294,39 @@ TEST(WorkbookControlEdits, ClipboardDataOfAnyShapeNeverBreaksAPaste)
     spread.paste();
     EXPECT_EQ(spread.cellText(2, 1), QString());
 }
+
+TEST(WorkbookControlEdits, ColumnsWidenSoThatNothingShownIsCut)
+{
+    WorkbookControl spread;
+    spread.resize(800, 400);
+    QTableView *v = spread.gridView();
+    const int standard = v->columnWidth(2);
+    auto fits = [&](int row, int col, int lastCol) {
+        QCoreApplication::processEvents(); // the columns are fitted once the edits are over
+        const QModelIndex i = v->model()->index(row - 1, col - 1);
+        const QFont f = i.data(Qt::FontRole).value<QFont>();
+        int room = 0;
+        for (int c = col; c <= lastCol; ++c)
+            room += v->columnWidth(c - 1);
+        return QFontMetrics(f, v).horizontalAdvance(i.data(Qt::DisplayRole).toString()) < room;
+    };
+    // A figure too wide for its column widens it, typed or undone.
+    spread.typeInto(1, 3, QStringLiteral("123456789012"));
+    QCoreApplication::processEvents();
+    EXPECT_GT(v->columnWidth(2), standard);
+    EXPECT_TRUE(fits(1, 3, 3));
+    // A long text beside an empty cell runs on and leaves its column as it is; beside a
+    // filled one it widens its column.
+    spread.typeInto(2, 1, QStringLiteral("Total des décaissements de l'année"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->columnWidth(0), standard);
+    spread.typeInto(2, 2, QStringLiteral("1"));
+    QCoreApplication::processEvents();
+    EXPECT_GT(v->columnWidth(0), standard);
+    EXPECT_TRUE(fits(2, 1, 1));
+    // A statement block: a text running on to its last column widens that column.
+    spread.setLastColumn(4);
+    spread.setLastRow(5);
+    spread.typeInto(5, 2, QStringLiteral("Quel pourcentage prévoyez-vous que vous devrez payer pour financer..."));
+    EXPECT_TRUE(fits(5, 2, 4));
+}

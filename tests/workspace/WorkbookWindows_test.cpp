@@ -52,8 +52,9 @@ TEST_F(WorkbookWindowsTest, TheTwoWindowsAsLaidOut)
         QRect spreadAt;
         const char *pictureName;
     } cases[] = {
+        // The promoter window's control, 8535 wide from 1560, ends at the client area's edge.
         {p, "partners", "Presenting the partners", ui::twipsSize(10020, 5310), p->spread, "spread",
-         ui::twipsRect(1560, 240, 8535, 4575), "Picture1"},
+         ui::twipsRect(1560, 240, 8535, 4575).intersected(QRect(QPoint(0, 0), ui::twipsSize(10020, 5310))), "Picture1"},
         {g, "Gril", "Market Analysis", ui::twipsSize(10020, 5565), g->Spread, "Spread",
          ui::twipsRect(1560, 240, 8415, 4815), "Gril"},
     };

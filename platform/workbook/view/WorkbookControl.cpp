@@ -269,6 +269,7 @@ void WorkbookControl::showSheet(int index)
     for (const auto &[r, h] : s->rowHeights())
         if (r <= rows && h > 0)
             m_view->setRowHeight(r - 1, heightPx(h));
+    scheduleFit();
     m_view->syncSizes();
 
     const Block *b = blockOf(index);
@@ -371,6 +372,88 @@ void WorkbookControl::edit(const std::vector<Typed> &typed)
     }
     makeRoomFor(lastRow, lastCol);
     m_model->refreshAll(); // dependents anywhere on the sheet may have changed
+    scheduleFit();
+}
+
+void WorkbookControl::scheduleFit()
+{
+    // Once after the settings and edits of one event, not after each of them.
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_fitPending = false;
+        fitColumns();
+    }, Qt::QueuedConnection);
+}
+
+void WorkbookControl::fitColumns()
+{
+    // A figure, or a label that cannot run on over its neighbour, wider than its column
+    // widens the column (never narrows it), up to a bound: nothing shown is cut.
+    const Sheet *s = currentSheet();
+    if (!s)
+        return;
+    constexpr int Padding = 8, MaxWidth = 480;
+    const int rows = m_model->rowCount(), cols = m_model->columnCount();
+    std::map<QString, QFontMetrics> metrics;
+    std::map<int, int> wanted;
+    struct Run {
+        int start, need;
+    };
+    std::vector<Run> runs; // texts running on to the grid's last column
+    auto shown = [&](int r, int c) {
+        return m_settingC && s->hasFormula(r, c) ? s->formula(r, c) : wb::cellFormattedText(*s, r, c);
+    };
+    auto blank = [&](int r, int c) {
+        if (m_settingC && s->hasFormula(r, c))
+            return false;
+        const Value v = s->value(r, c);
+        return v.isEmpty() || (v.isText() && v.text().isEmpty());
+    };
+    s->forEachCell([&](const CellView &cell) {
+        if (cell.row > rows || cell.col > cols || (cell.value.isEmpty() && cell.formula.isEmpty()))
+            return;
+        const QString text = shown(cell.row, cell.col);
+        if (text.isEmpty())
+            return;
+        const bool leftText = cell.value.isText() || cell.value.isEmpty() || (m_settingC && !cell.formula.isEmpty());
+        // A text runs on over the empty cells beside it, up to the end of the grid.
+        int runEnd = cell.col;
+        if (leftText)
+            while (runEnd < cols && blank(cell.row, runEnd + 1))
+                ++runEnd;
+        const QString key = cell.style.fontName + QLatin1Char('/') + QString::number(cell.style.fontSize)
+                          + (cell.style.bold ? QLatin1String("b") : QLatin1String(""));
+        auto it = metrics.find(key);
+        if (it == metrics.end()) {
+            QFont f(cell.style.fontName);
+            f.setPointSizeF(cell.style.fontSize > 0 ? cell.style.fontSize : 10);
+            f.setBold(cell.style.bold);
+            it = metrics.emplace(key, QFontMetrics(f, m_view)).first;
+        }
+        const int need = std::min(MaxWidth, it->second.horizontalAdvance(text) + Padding);
+        if (runEnd == cell.col) {
+            int &w = wanted[cell.col];
+            w = std::max(w, need);
+        } else if (runEnd == cols) {
+            runs.push_back({cell.col, need});
+        }
+    });
+    for (const auto &[c, need] : wanted)
+        if (need > m_view->columnWidth(c - 1))
+            m_view->setColumnWidth(c - 1, need);
+    // A text running on to the grid's last column must not be cut there: that column takes
+    // what is missing.
+    int lastWanted = m_view->columnWidth(cols - 1);
+    for (const auto &[start, need] : runs) {
+        int before = 0;
+        for (int c = start; c < cols; ++c)
+            before += m_view->columnWidth(c - 1);
+        lastWanted = std::max(lastWanted, std::min(MaxWidth, need - before));
+    }
+    if (cols > 0 && lastWanted > m_view->columnWidth(cols - 1))
+        m_view->setColumnWidth(cols - 1, lastWanted);
 }
 
 void WorkbookControl::showEdited(int sheetIndex, int row, int col)
@@ -378,6 +461,7 @@ void WorkbookControl::showEdited(int sheetIndex, int row, int col)
     setActiveSheet(sheetIndex + 1);
     makeRoomFor(row, col);
     m_model->refreshAll();
+    scheduleFit();
     activeCellSet(row, col);
     activeCellShow();
 }
@@ -588,6 +672,7 @@ void WorkbookControl::setDisplaySettingC(bool v)
 {
     m_settingC = v;
     m_model->setShowFormulas(v);
+    scheduleFit();
 }
 
 void WorkbookControl::setDisplaySettingD(long v)

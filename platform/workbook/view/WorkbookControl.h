@@ -152,6 +152,8 @@ private:
     void edit(const std::vector<Typed> &typed);
     void showEdited(int sheetIndex, int row, int col);
     void makeRoomFor(int row, int col);
+    void fitColumns();
+    void scheduleFit();
     CellRange selectedRange() const;
 
     std::unique_ptr<Workbook> m_book;
@@ -167,6 +169,7 @@ private:
     int m_settingA = 0, m_settingB = 0;
     bool m_settingC = false, m_settingE = false;
     long m_settingD = 0;
+    bool m_fitPending = false;
 };
 
 } // namespace wb
