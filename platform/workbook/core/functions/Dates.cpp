@@ -189,7 +189,7 @@ Item daysFn(const Args &args)
     double end, start;
     if (!dateArg(args, 0, end, e) || !dateArg(args, 1, start, e))
         return itemOf(e);
-    return itemOf(numberResult(std::floor(end) - std::floor(start)));
+    return itemOf(numberResult(end - start)); // times of day count, as Calc has it
 }
 
 // NETWORKDAYS(start, end, holidays): Monday to Friday from start to end, both counted, less

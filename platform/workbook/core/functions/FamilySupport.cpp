@@ -374,11 +374,12 @@ bool Criterion::matches(const Value &v) const
     // "12.5" also finds the text 12.5
     if (m_numericText && v.isText() && equality)
         return holds(v.text().compare(m_rest, Qt::CaseInsensitive) == 0 ? 0 : 1);
+    // A pattern also finds numbers through their text, as Calc matches them.
+    if (m_wild && (v.isText() || v.isNumber()))
+        return holds(wildcardMatch(m_value.text(), toText(v)) ? 0 : 1);
     // Values of another type match only <>; so do empty cells.
     if (v.type() != m_value.type())
         return m_cmp == Cmp::Ne;
-    if (m_wild)
-        return holds(wildcardMatch(m_value.text(), v.text()) ? 0 : 1);
     switch (v.type()) {
     case Value::Type::Number: {
         // Clearly apart first: approxEqual decides only within the last digits.

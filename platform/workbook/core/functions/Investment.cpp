@@ -255,7 +255,7 @@ Item dbFn(const Args &args)
     if (!numbers(args, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 12}}, a, e))
         return itemOf(e);
     const double cost = a[0], salvage = a[1], life = a[2], period = std::trunc(a[3]), months = std::trunc(a[4]);
-    if (cost < 0 || salvage < 0 || life <= 0 || months < 1 || months > 12 || period < 1
+    if (cost < 0 || salvage < 0 || salvage > cost || life <= 0 || months < 1 || months > 12 || period < 1
         || period > life + (months < 12 ? 1 : 0) || cost == 0)
         return err(ErrorKind::Value);
     if (period > 1e6) // one step a period below: keep it bounded

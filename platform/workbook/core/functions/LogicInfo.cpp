@@ -73,6 +73,8 @@ Item xorFn(const Args &args)
             }
             continue;
         }
+        if (it.v.isText()) // typed texts are not read as truth values here
+            return err(ErrorKind::Value);
         bool b;
         Value e;
         if (!toBool(it.v, b, e))

@@ -56,7 +56,8 @@ int exactSearch(const Item &range, const std::shared_ptr<const Grid> &g, bool co
         const int n = column ? g->rows : g->cols;
         for (int i = 0; i < n; ++i) {
             const Value &v = column ? g->at(i, line) : g->at(line, i);
-            if (v.isText() && wildcardMatch(key.text(), v.text()))
+            // numbers through their text, as Calc matches them
+            if ((v.isText() || v.isNumber()) && wildcardMatch(key.text(), toText(v)))
                 return i;
         }
         return -1;

@@ -100,8 +100,12 @@ template <int Case> Item caseFn(const Args &args) // -1 LOWER, 1 UPPER, 0 PROPER
     QString s;
     if (!textArg(args, 0, s, e))
         return itemOf(e);
-    if (Case > 0)
-        return itemOf(Value::text(s.toUpper()));
+    if (Case > 0) {
+        // Character by character, so that the length stays; the sharp s has its own capital.
+        for (QChar &c : s)
+            c = c == QChar(0x00DF) ? QChar(0x1E9E) : c.toUpper();
+        return itemOf(Value::text(s));
+    }
     if (Case < 0)
         return itemOf(Value::text(s.toLower()));
     // A letter after anything but a letter starts a word.
@@ -226,9 +230,19 @@ Item valueFn(const Args &args)
         return err(ErrorKind::Value);
     double serial;
     Value e;
-    const QString t = v.text().trimmed();
+    QString t = v.text().trimmed();
+    // Accounting forms: (12) is -12; a leading dollar sign is the currency's.
+    bool negative = false;
+    if (t.size() > 2 && t.startsWith(u'(') && t.endsWith(u')')) {
+        negative = true;
+        t = t.mid(1, t.size() - 2).trimmed();
+    }
+    if (t.startsWith(u'$'))
+        t = t.mid(1);
+    else if (t.startsWith(QLatin1String("-$")))
+        t = u'-' + t.mid(2);
     if (auto n = parseNumber(t))
-        return itemOf(Value::number(*n));
+        return itemOf(Value::number(negative ? -*n : *n));
     if (dateArg(args, 0, serial, e))
         return itemOf(Value::number(serial));
     return err(ErrorKind::Value);
