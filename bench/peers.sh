@@ -37,7 +37,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0) printf "%.1fx", b / a; els
 gbench() { python3 -c '
 import json, sys
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    if b["name"] == sys.argv[2]:
+    if b["name"].split("/")[0] == sys.argv[2]:
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
         print("%.3f" % (b["real_time"] * scale)); break
 ' "$@"; }
