@@ -4,6 +4,7 @@
 #include "DocumentRegistry.h"
 #include "EditCommands.h"
 #include "EditorMessages.h"
+#include "ObjectInsertion.h"
 #include "PictureButton.h"
 #include "Printing.h"
 #include "ToolbarArt.h"
@@ -78,6 +79,7 @@ void Zoder::Show()
 
 Zoder::Zoder()
 {
+    installObjectCommands();
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("Zoder"));
     setWindowTitle(FrameCaption);

@@ -11,6 +11,9 @@
 // Page breaks: the block after a form feed has QTextFormat::PageBreak_AlwaysBefore.
 // Pictures: QTextImageFormat naming a resource added to the document with addResource(); a picture
 // that cannot be decoded becomes a generated placeholder image carrying ImagePlaceholder = true.
+// Paragraph frames: a block format carrying FrameStyle (int, the parts and styles of
+// core/ParagraphFrames.h that are on), FrameLineWidth and FrameDistance (int, twips); a block
+// without FrameStyle has no frame.
 #include <QTextFormat>
 
 namespace textfmt {
@@ -22,6 +25,9 @@ enum Property : int {
     // Optional, on a table format: insertion sequence (int) kept by the control so that lookups by
     // TableId find the most recent table. Readers need not set it.
     TableSerial = QTextFormat::UserProperty + 4,
+    FrameStyle = QTextFormat::UserProperty + 40,
+    FrameLineWidth = QTextFormat::UserProperty + 41,
+    FrameDistance = QTextFormat::UserProperty + 42,
 };
 
 // Document property (int): the serial the next inserted table gets; kept through native files.

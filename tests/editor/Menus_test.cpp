@@ -408,6 +408,11 @@ TEST_F(Menus, ItemsEnabledByWhatTheDocumentAndTheInstalledCommandsAllow)
     TextControl *text = w->TextControl1();
     auto enabled = [&](const char *name) { return w->action(QLatin1String(name))->isEnabled(); };
 
+    // The frame installs the frames dialog; without it the item is disabled.
+    open(menuOf(w, "mnuFormat"));
+    EXPECT_TRUE(enabled("mnuFormat_Frames"));
+    const ObjectCommands installed = objectCommands();
+    objectCommands() = ObjectCommands{};
     open(menuOf(w, "mnuFormat"));
     EXPECT_EQ(text->currentObjectId(), 0);
     EXPECT_FALSE(enabled("mnuFormat_Image"));
@@ -438,7 +443,7 @@ TEST_F(Menus, ItemsEnabledByWhatTheDocumentAndTheInstalledCommandsAllow)
     EXPECT_TRUE(enabled("mnuInsert_ObjectAtCaretPosition"));
     EXPECT_TRUE(enabled("mnuInsert_ObjectAsFixedObject"));
     w->action(QStringLiteral("mnuInsert_ObjectAsFixedObject"))->trigger();
-    objectCommands() = ObjectCommands{};
+    objectCommands() = installed;
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], std::make_tuple(true, 1000, 1000));
 }

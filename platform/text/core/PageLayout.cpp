@@ -1,5 +1,7 @@
 #include "core/PageLayout.h"
 
+#include "core/ParagraphFrames.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -107,11 +109,17 @@ void drawPage(QPainter *painter, QTextDocument *doc, const PageSetup &page, int 
     painter->translate(twipsToLayout(page.left), twipsToLayout(page.top));
     // only the page's own height: a table wider than the text area runs on into the margin
     const double left = twipsToLayout(page.left);
+    painter->save();
     painter->setClipRect(QRectF(-left, 0, w, ch), Qt::IntersectClip);
     painter->translate(0, -(n - 1) * ch);
     ctx.clip = QRectF(-left, (n - 1) * ch, w, ch);
     ctx.palette.setColor(QPalette::Text, Qt::black);
     doc->documentLayout()->draw(painter, ctx);
+    painter->restore();
+    // Qt draws no paragraph borders; a frame's lines may stand in the margins
+    painter->setClipRect(QRectF(-left, -twipsToLayout(page.top), w, h), Qt::IntersectClip);
+    painter->translate(0, -(n - 1) * ch);
+    paintParagraphFrames(painter, doc, (n - 1) * ch, n * ch);
     painter->restore();
 }
 

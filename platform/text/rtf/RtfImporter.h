@@ -63,6 +63,11 @@ struct ParaProps {
     bool pageBB = false;
     bool intbl = false;
     int itap = 1;
+    // paragraph borders: the sides given a line (core/ParagraphFrames.h values), tab lines,
+    // double, thick (\brdrth: the width counts twice), a line between (not connected)
+    int frameParts = 0;
+    bool frameDouble = false, frameThick = false, frameBetween = false;
+    int frameWidth = -1, frameSpace = -1;
     bool operator==(const ParaProps &) const = default;
 };
 
@@ -193,6 +198,13 @@ private:
     void applyMerges(TableCtx &t, const RowDef &d);
     void endVerticalMerge(TableCtx &t, int col, int lastRow);
 
+    // ---- paragraph borders (RtfFrames.cpp) ----------------------------------------------------
+
+    // False for the words that are not a paragraph border's.
+    bool frameFlag(Kw id);
+    bool frameValue(Kw id, int v);
+    static void applyFrame(const ParaProps &p, QTextBlockFormat &f);
+
     // ---- fields (RtfPictures.cpp) -----------------------------------------------------------
 
     void openField();
@@ -255,6 +267,7 @@ private:
     int red_ = 0, green_ = 0, blue_ = 0;
     bool colorEntryUsed_ = false;
     int borderTarget_ = 0;
+    int frameSide_ = 0; // the paragraph border being defined: a side's value, -1 between
 
     int field_ = 0;
     bool fieldHasText_ = false;

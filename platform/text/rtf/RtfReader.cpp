@@ -216,7 +216,7 @@ void Importer::flag(Kw id)
     case Kw::Mac: if (!cpgSet_) docCodepage_ = 10000; break;
     case Kw::Pc: if (!cpgSet_) docCodepage_ = 437; break;
     case Kw::Pca: if (!cpgSet_) docCodepage_ = 850; break;
-    default: tableFlag(id); break;
+    default: if (!frameFlag(id)) tableFlag(id); break;
     }
 }
 
@@ -324,7 +324,7 @@ void Importer::value(Kw id, int v, bool has)
         break;
     }
     case Kw::Uc: s.uc = std::clamp(v, 0, 16); break;
-    default: tableValue(id, v); break;
+    default: if (!frameValue(id, v)) tableValue(id, v); break;
     }
 }
 
@@ -595,6 +595,7 @@ const QTextBlockFormat &Importer::blockFormat(const ParaProps &p, bool pageBreak
     if (p.sb) f.setTopMargin(twipsToUnits(p.sb));
     if (p.sa) f.setBottomMargin(twipsToUnits(p.sa));
     if (!p.tabs.isEmpty()) f.setTabPositions(p.tabs);
+    applyFrame(p, f);
     if (pageBreak || p.pageBB)
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     lastPara_ = p;

@@ -219,6 +219,14 @@ constexpr auto kWords = [] {
         ControlWord{"tab", K::Symbol, Kw::Tab},
         ControlWord{"zwj", K::Symbol, Kw::Zwj},
         ControlWord{"zwnj", K::Symbol, Kw::Zwnj},
+        // paragraph borders
+        ControlWord{"brdrb", K::Flag, Kw::Brdrb},
+        ControlWord{"brdrbtw", K::Flag, Kw::Brdrbtw},
+        ControlWord{"brdrl", K::Flag, Kw::Brdrl},
+        ControlWord{"brdrr", K::Flag, Kw::Brdrr},
+        ControlWord{"brdrt", K::Flag, Kw::Brdrt},
+        ControlWord{"brsp", K::Value, Kw::Brsp},
+        ControlWord{"txbrdrtab", K::Flag, Kw::TxBrdrTab},
     };
     std::sort(t.begin(), t.end(), [](const ControlWord &a, const ControlWord &b) { return a.name < b.name; });
     return t;

@@ -34,6 +34,8 @@ enum class Kw : uint16_t {
     Highlight, Itap, Li, Margb, Margl, Margr, Margt, Marglsxn, Margrsxn, Margtsxn, Margbsxn,
     Paperh, Paperw, Pghsxn, Pgwsxn, Picw, Pich, Picwgoal, Pichgoal, Picscalex, Picscaley, Red, Ri,
     Sa, Sb, Trgaph, Trleft, Tx, Tb, TxFieldFlags, U, Uc, Up, Cs, S, Ds, Ts, Lin, Rin, Brdrw,
+    // paragraph borders (RtfFrames.cpp)
+    Brdrt, Brdrl, Brdrb, Brdrr, Brdrbtw, Brsp, TxBrdrTab,
     // symbols (control symbols and words that stand for one character)
     Bullet, Emdash, Emspace, Endash, Enspace, Ldblquote, Lquote, Rdblquote, Rquote, Tab, Zwj, Zwnj,
     Ltrmark, Rtlmark, SymStar, SymTilde, SymHyphen, SymUnderscore, SymColon, SymBar, SymNewline,

@@ -1,5 +1,7 @@
 #include "rtf/RtfWriter.h"
 
+#include "rtf/RtfFrames.h"
+
 #include "TextFormats.h"
 #include "rtf/RtfCodepage.h"
 #include "rtf/RtfUnits.h"
@@ -240,6 +242,7 @@ private:
         }
         if (level == 0 && (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
             body_ += "\\pagebb";
+        body_ += paragraphFrameRtf(f);
     }
 
     void writeCharProps(const QTextCharFormat &f)

@@ -5,6 +5,7 @@
 #include "core/Files.h"
 #include "core/NativeData.h"
 #include "core/PageLayout.h"
+#include "core/ParagraphFrames.h"
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
 #include "view/ButtonBar.h"
@@ -412,6 +413,43 @@ void TextControl::setAlignment(int alignment)
     Private::Op op(d, EditFormatting);
     d->cursor.mergeBlockFormat(f);
     emit caretChanged();
+}
+
+int TextControl::FrameStyle() const
+{
+    return selectionFrameStyle(d->cursor);
+}
+
+void TextControl::setFrameStyle(int style)
+{
+    Private::Op op(d, EditFormatting);
+    applyFrameStyle(d->cursor, style & 0xffff);
+}
+
+int TextControl::FrameLineWidth() const
+{
+    return selectionFrameLineWidth(d->cursor);
+}
+
+void TextControl::setFrameLineWidth(int twips)
+{
+    if (twips < 0)
+        return;
+    Private::Op op(d, EditFormatting);
+    applyFrameLineWidth(d->cursor, twips);
+}
+
+int TextControl::FrameDistance() const
+{
+    return selectionFrameDistance(d->cursor);
+}
+
+void TextControl::setFrameDistance(int twips)
+{
+    if (twips < 0)
+        return;
+    Private::Op op(d, EditFormatting);
+    applyFrameDistance(d->cursor, twips);
 }
 
 // ---------------------------------------------------------------- clipboard, find

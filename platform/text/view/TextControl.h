@@ -117,6 +117,16 @@ public:
     // The control's own dialogs: 1 search, 2 replace (modeless, owned by the control).
     void FindReplace(int mode);
 
+    // Paragraph frames of the paragraphs the selection touches. FrameStyle reads the parts and
+    // styles (core/ParagraphFrames.h) that all of them have; setting it applies a style value
+    // (low byte set, high byte remove). Width and distance in twips, -1 when they differ.
+    int FrameStyle() const;
+    void setFrameStyle(int style);
+    int FrameLineWidth() const;
+    void setFrameLineWidth(int twips); // negative values change nothing
+    int FrameDistance() const;
+    void setFrameDistance(int twips);
+
     // ---- Fields ----
     // Field numbers start at 1 in creation order; FieldCurrent is 0 while no field is current.
     int FieldCurrent() const;
