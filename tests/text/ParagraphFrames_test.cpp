@@ -1,4 +1,5 @@
 // Paragraph frames: style values, reading a selection, drawing, native and RTF round trips.
+#include "PrintedPage.h"
 #include "TextFormats.h"
 #include "core/NativeData.h"
 #include "core/ParagraphFrames.h"
@@ -95,16 +96,6 @@ int darkRuns(const QImage &img, int x, int fromY, int toY)
         in = dark;
     }
     return runs;
-}
-
-QImage printed(TextControl &c)
-{
-    QImage img(c.PageWidth() * 96 / 1440, c.PageHeight() * 96 / 1440, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    c.setPrintDevice(&img);
-    EXPECT_TRUE(c.PrintPage(1));
-    c.setPrintDevice(nullptr);
-    return img;
 }
 
 TEST_F(FramedText, PrintedConnectedFramesAreOneBox)

@@ -1,4 +1,5 @@
 // Control characters and table grid lines: drawn on screen only, never on a printed page.
+#include "PrintedPage.h"
 #include "view/PageView.h"
 #include "view/TextControl.h"
 
@@ -16,16 +17,6 @@ QImage screen(TextControl &c)
 {
     QCoreApplication::processEvents();
     return c.findChild<textview::PageView *>()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QImage printed(TextControl &c)
-{
-    QImage img(c.PageWidth() * 96 / 1440, c.PageHeight() * 96 / 1440, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    c.setPrintDevice(&img);
-    EXPECT_TRUE(c.PrintPage(1));
-    c.setPrintDevice(nullptr);
-    return img;
 }
 
 // Pixels that differ between two images of one size, and how many of them are of a colour.
