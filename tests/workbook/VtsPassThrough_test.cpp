@@ -24,14 +24,16 @@ const char *const kSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
 </sheetData></worksheet>)";
 
 // A package of one sheet, with a styles part and the workbook's own elements when given.
-QByteArray package(const QByteArray &sheet, const QByteArray &styles = {}, const QByteArray &bookElements = {})
+QByteArray package(const QByteArray &sheet, const QByteArray &styles = {}, const QByteArray &bookElements = {},
+                   const QByteArray &afterSheets = {})
 {
     VtsPackageWriter w;
     w.add("[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
     w.add("xl/workbook.xml",
           "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-          + bookElements + "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+          + bookElements + "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets>" + afterSheets
+          + "</workbook>");
     w.add("xl/_rels/workbook.xml.rels",
           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
           "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
@@ -237,4 +239,38 @@ TEST(TypedFormulas, NewerFunctionsGetTheirPrefixAndUnknownOnesGiveNameErrors)
     EXPECT_TRUE(xml.contains("<f>_xlfn.IFS(A1&gt;5,1,TRUE,2)+_xlfn.SWITCH(A1,7,10,0)</f>")) << xml.toStdString();
     EXPECT_TRUE(xml.contains("<f>XLOOKUP(1,A1:A2,A1:A2)</f><v>#NAME?</v>")) << xml.toStdString();
     EXPECT_TRUE(xml.contains("<f>_xlfn.CONCAT(&quot;a&quot;,&quot;b&quot;)&amp;_xlfn.TEXTJOIN(")) << xml.toStdString();
+}
+
+// Defined names are read and written back with their scope; a formula on a name whose meaning
+// the engine cannot evaluate keeps its file's value.
+TEST(OtherPrograms, DefinedNamesRoundTrip)
+{
+    const QByteArray sheet =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+        "<row r=\"1\"><c r=\"A1\"><v>2</v></c><c r=\"B1\"><f>A1*Rate</f><v>0</v></c>"
+        "<c r=\"C1\"><f>SUM(Moving)</f><v>99</v></c><c r=\"D1\"><f>Local*2</f><v>0</v></c></row>"
+        "</sheetData></worksheet>";
+    const QByteArray names = "<definedNames><definedName name=\"Rate\">0.25</definedName>"
+                             "<definedName name=\"Moving\">OFFSET(Sheet1!$A$1,0,0,COUNT(Sheet1!$A:$A),1)</definedName>"
+                             "<definedName name=\"Local\" localSheetId=\"0\" hidden=\"1\">Sheet1!$A$1</definedName>"
+                             "</definedNames>";
+    Workbook book;
+    QString error;
+    ASSERT_TRUE(readVtsBytes(package(sheet, {}, {}, names), book, &error)) << error.toStdString();
+    book.recalculateAll();
+    const Sheet &s = *book.sheet(0);
+    EXPECT_EQ(s.value(1, 2), Value::number(0.5));
+    EXPECT_EQ(s.value(1, 3), Value::number(99));
+    EXPECT_TRUE(s.isPassThrough(1, 3));
+    EXPECT_EQ(s.value(1, 4), Value::number(4));
+    ASSERT_EQ(book.definedNames().size(), 3u);
+    EXPECT_EQ(book.definedNames()[2], (DefinedName{"Local", "Sheet1!$A$1", 0, true}));
+
+    const QByteArray saved = writeVtsBytes(book, &error);
+    const QByteArray bookXml = part(saved, "xl/workbook.xml");
+    EXPECT_TRUE(bookXml.contains("<definedName name=\"Rate\">0.25</definedName>")) << bookXml.toStdString();
+    EXPECT_TRUE(bookXml.contains("<definedName name=\"Local\" localSheetId=\"0\" hidden=\"1\">Sheet1!$A$1</definedName>"));
+    Workbook again;
+    ASSERT_TRUE(readVtsBytes(saved, again, &error)) << error.toStdString();
+    EXPECT_EQ(again.definedNames(), book.definedNames());
 }

@@ -276,3 +276,83 @@ TEST(FunctionTable, RowsAreConsistent)
     EXPECT_EQ(functionId(u"_xlfn."), kUnknownFunction);
     EXPECT_EQ(functionId(QString(100, u'A')), kUnknownFunction);
 }
+
+// Whole columns and rows read the sheet's used area, follow edits anywhere in them, and move
+// along one axis only when filled.
+TEST(WholeLines, ColumnsAndRowsReadTheUsedArea)
+{
+    Workbook book;
+    Sheet *s = book.addSheet(QStringLiteral("Sheet1"));
+    Sheet *t = book.addSheet(QStringLiteral("Other"));
+    for (int r = 1; r <= 3; ++r)
+        s->setValue(r, 1, Value::number(r));
+    s->setValue(2, 2, Value::number(10));
+    t->setValue(7, 2, Value::number(5));
+    const std::pair<const char *, double> cases[] = {
+        {"=SUM(A:A)", 6},         {"=SUM(A:B)", 16},       {"=SUM($A:$A)*2", 12},
+        {"=SUM(2:2)", 12},        {"=COUNT(1:$3)", 4},     {"=SUM(Other!B:B)", 5},
+        {"=SUMPRODUCT(A:A,A:A)", 14}, {"=MAX(A:A)+MIN(2:2)", 5},
+    };
+    int row = 10;
+    for (const auto &[f, v] : cases)
+        s->setFormula(++row, 4, QString::fromLatin1(f));
+    book.recalc();
+    row = 10;
+    for (const auto &[f, v] : cases)
+        EXPECT_EQ(s->value(++row, 4), Value::number(v)) << f;
+
+    s->setValue(500000, 1, Value::number(100));
+    t->setValue(1048576, 2, Value::number(1));
+    book.recalc();
+    EXPECT_EQ(s->value(11, 4), Value::number(106));
+    EXPECT_EQ(s->value(16, 4), Value::number(6));
+
+    EXPECT_EQ(shiftFormula(QStringLiteral("=SUM(A:A)+SUM($B:C)+SUM(3:$4)+A1"), 2, 1),
+              QStringLiteral("=SUM(B:B)+SUM($B:D)+SUM(5:$4)+B3"));
+    EXPECT_EQ(shiftFormula(QStringLiteral("=SUM(XFD:XFD)"), 0, 1), QStringLiteral("=SUM(#REF!)"));
+}
+
+// Defined names: a sheet's own before the workbook's; references, ranges and constants are
+// evaluated; an unknown name is #NAME? as a value, which IFERROR catches.
+TEST(DefinedNames, ResolvedBySheetThenWorkbook)
+{
+    Workbook book;
+    Sheet *s = book.addSheet(QStringLiteral("Sheet1"));
+    Sheet *t = book.addSheet(QStringLiteral("Other"));
+    for (int r = 1; r <= 3; ++r)
+        s->setValue(r, 1, Value::number(r * 10));
+    s->setValue(1, 2, Value::number(7));
+    s->setValue(2, 2, Value::number(100));
+    book.setDefinedNames({
+        {QStringLiteral("Rate"), QStringLiteral("0.05")},
+        {QStringLiteral("Sales"), QStringLiteral("Sheet1!$A$1:$A$3")},
+        {QStringLiteral("Pick"), QStringLiteral("Sheet1!$B$2")},
+        {QStringLiteral("pick"), QStringLiteral("$B$1"), 0},
+        {QStringLiteral("Moving"), QStringLiteral("OFFSET(Sheet1!$A$1,0,0,3,1)")},
+    });
+    s->setFormula(10, 1, QStringLiteral("=SUM(Sales)*Rate"));
+    s->setFormula(11, 1, QStringLiteral("=Pick+1"));
+    t->setFormula(1, 1, QStringLiteral("=PICK+1"));
+    s->setFormula(12, 1, QStringLiteral("=IFERROR(NoSuchName,0)"));
+    s->setFormula(13, 1, QStringLiteral("=NoSuchName"));
+    s->setFormula(14, 1, QStringLiteral("=SUM(Moving)"));
+    s->setFormula(15, 1, QStringLiteral("=IFNA(NoSuchName*2,1)"));
+    book.recalc();
+    EXPECT_EQ(s->value(10, 1), Value::number(3));
+    EXPECT_EQ(s->value(11, 1), Value::number(8));   // the sheet's own name
+    EXPECT_EQ(t->value(1, 1), Value::number(101));  // the workbook's
+    EXPECT_EQ(s->value(12, 1), Value::number(0));
+    EXPECT_EQ(s->value(13, 1), Value::error(ErrorKind::Name));
+    EXPECT_EQ(s->value(14, 1), Value::error(ErrorKind::Name));
+    EXPECT_EQ(s->value(15, 1), Value::error(ErrorKind::Name)); // IFNA lets #NAME? through
+    // a name's cells are dependencies like any others
+    s->setValue(2, 1, Value::number(40));
+    book.recalc();
+    EXPECT_EQ(s->value(10, 1), Value::number(4));
+    // changing what a name stands for recalculates its formulas
+    auto names = book.definedNames();
+    names[0].formula = QStringLiteral("0.1");
+    book.setDefinedNames(names);
+    book.recalculateAll();
+    EXPECT_EQ(s->value(10, 1), Value::number(8));
+}

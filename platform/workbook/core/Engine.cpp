@@ -8,6 +8,7 @@
 // that order. When that stalls, the cells on a cycle get #REF! and the ones they feed are then
 // evaluated in order as well. Nothing recurses, whatever the length of a chain.
 #include "Engine.h"
+#include "FormulaLexer.h"
 #include "functions/FamilySupport.h"
 
 #include <algorithm>
@@ -142,12 +143,58 @@ void Engine::removeRangeEntry(int id)
     m_freeRanges.push_back(id);
 }
 
+// A defined name's token becomes what the name stands for: a reference or range (then bound as
+// written in the formula), a number, or #NAME? when there is no such name or the engine cannot
+// evaluate what it stands for (the formula is then one it cannot evaluate).
+void Engine::resolveName(Cell *c, Formula &f, Token &t)
+{
+    const DefinedName *n = m_book.findName(f.strings[size_t(t.num)], m_book.indexOf(c->sheet));
+    t.op = Op::Error;
+    t.num = double(ErrorKind::Name);
+    if (!n) {
+        f.unknownFunction = true;
+        return;
+    }
+    FormulaLexer lex(n->formula);
+    const LexToken first = lex.next();
+    if (lex.next().kind != LexToken::End) {
+        f.unknownFunction = true;
+        return;
+    }
+    if (first.kind == LexToken::Number) {
+        t.op = Op::Number;
+        t.num = first.num;
+    } else if (first.kind == LexToken::Error) {
+        t.num = double(first.err);
+    } else if (first.kind == LexToken::Ref) {
+        const RefPart &b = first.isRange ? first.b : first.a;
+        t.op = first.isRange ? Op::Range : Op::Ref;
+        t.row = std::min(first.a.row, b.row);
+        t.col = std::min(first.a.col, b.col);
+        t.row2 = std::max(first.a.row, b.row);
+        t.col2 = std::max(first.a.col, b.col);
+        t.whole = quint8(first.whole);
+        t.sheetName = -1;
+        if (first.hasSheet) {
+            t.sheetName = int(f.strings.size());
+            f.strings.push_back(first.sheet);
+        } else if (n->sheet >= 0 && m_book.sheet(n->sheet)) {
+            t.sheetName = int(f.strings.size());
+            f.strings.push_back(m_book.sheet(n->sheet)->name());
+        }
+    } else {
+        f.unknownFunction = true;
+    }
+}
+
 void Engine::bind(Cell *c)
 {
     Formula &f = *c->formula;
     if (f.code.empty())
         compileFormula(f.text, f);
     for (Token &t : f.code) {
+        if (t.op == Op::Name)
+            resolveName(c, f, t);
         if (t.op != Op::Ref && t.op != Op::Range)
             continue;
         Sheet *s = t.sheetName < 0 ? c->sheet : m_book.sheetByName(f.strings[size_t(t.sheetName)]);
@@ -284,6 +331,7 @@ void Engine::recalculateAll()
 
 void Engine::calculate(std::vector<Cell *> &dirty)
 {
+    m_usedArea.clear(); // edits since the last calculation may have moved it
     newCalculationRound();
     // Every listener of a dirty cell is dirty, so the in-degrees count edges among them only.
     for (Cell *c : dirty)

@@ -4,6 +4,7 @@
 #include "Formula.h"
 #include "Workbook.h"
 
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -97,6 +98,7 @@ private:
     static bool bucketable(const CellRange &r);
 
     void bind(Cell *c);
+    void resolveName(Cell *c, Formula &f, Token &t);
     void unbind(Cell *c);
     int addRangeListener(Sheet *s, const CellRange &r, Cell *listener);
     void removeRangeEntry(int id);
@@ -104,8 +106,13 @@ private:
     void calculate(std::vector<Cell *> &dirty);
     std::vector<Cell *> cycleCells(const std::vector<Cell *> &stuck) const;
     void evaluate(Cell *c);
+    // A whole-column or whole-row range cut to its sheet's used area (at least one line), for
+    // the evaluation under way.
+    const Token *withinUsedArea(const Token &t);
     std::vector<Cell *> allFormulaCells() const;
     std::vector<Item> m_stack; // evaluation stack, reused
+    std::deque<Token> m_cutRanges; // withinUsedArea's tokens, for one evaluation
+    std::unordered_map<const Sheet *, std::pair<int, int>> m_usedArea; // last row and column, per calculation
 
     Workbook &m_book;
     std::vector<Cell *> m_pending;

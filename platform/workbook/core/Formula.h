@@ -21,6 +21,7 @@ enum class Op : quint8 {
     Number, String, Bool, Error, Missing, Ref, Range,
     Neg, Percent, Add, Sub, Mul, Div, Pow, Concat, Eq, Ne, Lt, Le, Gt, Ge,
     Func,
+    Name, // a defined name (num: index into strings), resolved when the formula is bound
 };
 
 struct Token {
@@ -29,6 +30,7 @@ struct Token {
     quint16 fn = kUnknownFunction;
     int sheetName = -1; // Ref/Range: index into Formula::strings, -1 for the formula's own sheet
     int row = 0, col = 0, row2 = 0, col2 = 0; // Ref/Range, 1-based
+    quint8 whole = 0; // Range: whole columns (1) or rows (2), read within the sheet's used area
     double num = 0;     // Number, Bool (0/1); String: index into strings; Error: ErrorKind
     // after binding
     Sheet *sheet = nullptr;

@@ -33,16 +33,14 @@ QString shiftFormula(const QString &formula, int dRow, int dCol)
             continue;
         out += body.mid(copied, t.start - copied);
         RefPart a = t.a, b = t.b;
-        const bool ok = shiftPart(a, dRow, dCol) && (!t.isRange || shiftPart(b, dRow, dCol));
+        // Whole columns move sideways only, whole rows up and down only.
+        const int dr = t.whole == LexToken::Columns ? 0 : dRow, dc = t.whole == LexToken::Rows ? 0 : dCol;
+        const bool ok = shiftPart(a, dr, dc) && (!t.isRange || shiftPart(b, dr, dc));
         if (!ok) {
             out += QLatin1String("#REF!");
         } else {
             out += body.mid(t.start, t.refStart - t.start); // sheet prefix as written
-            out += refPartText(a);
-            if (t.isRange) {
-                out += u':';
-                out += refPartText(b);
-            }
+            out += refText(a, b, t.isRange, t.whole);
         }
         copied = t.start + t.length;
     }

@@ -75,6 +75,72 @@ bool FormulaLexer::tryCell(qsizetype &pos, RefPart &out) const
     return true;
 }
 
+QString refText(const RefPart &a, const RefPart &b, bool isRange, LexToken::Whole whole)
+{
+    auto part = [whole](const RefPart &p) {
+        if (whole == LexToken::Columns)
+            return (p.absCol ? QStringLiteral("$") : QString()) + columnName(p.col);
+        if (whole == LexToken::Rows)
+            return (p.absRow ? QStringLiteral("$") : QString()) + QString::number(p.row);
+        return refPartText(p);
+    };
+    return isRange ? part(a) + u':' + part(b) : part(a);
+}
+
+bool FormulaLexer::tryWhole(qsizetype &pos, LexToken &t) const
+{
+    const qsizetype n = m_s.size();
+    // One side: [$]letters for columns, [$]digits for rows.
+    auto side = [&](qsizetype &i, bool columns, RefPart &p) {
+        const bool abs = i < n && m_s[i] == u'$';
+        qsizetype j = abs ? i + 1 : i;
+        const qsizetype from = j;
+        while (j < n && (columns ? isAsciiLetter(m_s[j]) : isDigit(m_s[j])) && j - from < 8)
+            ++j;
+        if (j == from)
+            return false;
+        if (columns) {
+            p.col = j - from <= 3 ? columnFromName(m_s.mid(from, j - from)) : 0;
+            p.absCol = abs;
+            if (!p.col)
+                return false;
+        } else {
+            const int row = m_s.mid(from, j - from).toInt();
+            if (row < 1 || row > MaxRows)
+                return false;
+            p.row = row;
+            p.absRow = abs;
+        }
+        i = j;
+        return true;
+    };
+    for (const bool columns : {true, false}) {
+        qsizetype i = pos;
+        RefPart a, b;
+        if (!side(i, columns, a) || i >= n || m_s[i] != u':')
+            continue;
+        ++i;
+        if (!side(i, columns, b))
+            continue;
+        if (i < n && (isIdentChar(m_s[i]) || m_s[i] == u'(' || m_s[i] == u'!' || m_s[i] == u'$'))
+            continue;
+        if (columns) {
+            a.row = 1;
+            b.row = MaxRows;
+        } else {
+            a.col = 1;
+            b.col = MaxColumns;
+        }
+        t.a = a;
+        t.b = b;
+        t.isRange = true;
+        t.whole = columns ? LexToken::Columns : LexToken::Rows;
+        pos = i;
+        return true;
+    }
+    return false;
+}
+
 bool FormulaLexer::trySheetPrefix(qsizetype &pos, QString &name) const
 {
     qsizetype i = pos;
@@ -135,6 +201,16 @@ LexToken FormulaLexer::next()
         qsizetype p = m_pos;
         QString sheet;
         const bool hasSheet = trySheetPrefix(p, sheet);
+        {
+            const qsizetype cellStart = p;
+            if (tryWhole(p, t)) {
+                t.hasSheet = hasSheet;
+                t.sheet = sheet;
+                t.refStart = cellStart;
+                finish(LexToken::Ref, p);
+                return t;
+            }
+        }
         if (hasSheet || !isDigit(c)) {
             const qsizetype cellStart = p;
             RefPart a;

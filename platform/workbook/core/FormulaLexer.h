@@ -29,6 +29,8 @@ struct LexToken {
     qsizetype refStart = 0; // where the cell part begins, after any sheet prefix
     bool isRange = false;
     RefPart a, b;
+    // Whole columns ("A:C", rows 1 to MaxRows) or whole rows ("3:5", columns 1 to MaxColumns).
+    enum Whole : quint8 { NotWhole, Columns, Rows } whole = NotWhole;
 };
 
 class FormulaLexer {
@@ -39,11 +41,14 @@ public:
 private:
     bool tryCell(qsizetype &pos, RefPart &out) const;
     bool trySheetPrefix(qsizetype &pos, QString &name) const;
+    bool tryWhole(qsizetype &pos, LexToken &t) const;
     QStringView m_s;
     qsizetype m_pos = 0;
 };
 
 // A reference part written back as A1 text ("$B4").
 QString refPartText(const RefPart &p);
+// A reference's cell part written back ("B4", "$A$1:B2", "A:C", "$3:5").
+QString refText(const RefPart &a, const RefPart &b, bool isRange, LexToken::Whole whole);
 
 } // namespace wb

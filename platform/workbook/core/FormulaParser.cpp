@@ -72,7 +72,7 @@ public:
                 case LexToken::Bool: emitNumber(Op::Bool, t.num); expectOperand = false; break;
                 case LexToken::Error: emitNumber(Op::Error, double(t.err)); expectOperand = false; break;
                 case LexToken::String: emitString(t.text); expectOperand = false; break;
-                case LexToken::Name: emitNumber(Op::Error, double(ErrorKind::Name)); expectOperand = false; break;
+                case LexToken::Name: emitName(t.name); expectOperand = false; break;
                 case LexToken::Ref: emitRef(t); expectOperand = false; break;
                 case LexToken::Op:
                     if (t.op == '-')
@@ -162,6 +162,14 @@ private:
         t.num = v;
         push(t, op == Op::Percent ? 0 : 1);
     }
+    void emitName(QStringView name)
+    {
+        Token t;
+        t.op = Op::Name;
+        t.num = double(m_f.strings.size());
+        m_f.strings.push_back(name.toString());
+        push(t, 1);
+    }
     void emitString(const QString &s)
     {
         Token t;
@@ -187,6 +195,7 @@ private:
         t.col = std::min(lt.a.col, b.col);
         t.row2 = std::max(lt.a.row, b.row);
         t.col2 = std::max(lt.a.col, b.col);
+        t.whole = quint8(lt.whole);
         push(t, 1);
     }
     void emitOp(Op op)

@@ -61,8 +61,20 @@ Item callFunction(const Token &t, const Args &args)
 
 } // namespace
 
+const Token *Engine::withinUsedArea(const Token &t)
+{
+    auto [it, fresh] = m_usedArea.try_emplace(t.sheet);
+    if (fresh)
+        it->second = {t.sheet->lastRow(), t.sheet->lastColumn()};
+    Token &cut = m_cutRanges.emplace_back(t);
+    cut.row2 = std::max(cut.row, std::min(cut.row2, it->second.first));
+    cut.col2 = std::max(cut.col, std::min(cut.col2, it->second.second));
+    return &cut;
+}
+
 void Engine::evaluate(Cell *c)
 {
+    m_cutRanges.clear();
     const Formula &f = *c->formula;
     if (f.passThrough())
         return; // the file's value stays
@@ -79,8 +91,8 @@ void Engine::evaluate(Cell *c)
         case Op::Bool: st.push_back(Item{Value::boolean(t.num != 0)}); break;
         case Op::Error: st.push_back(Item{Value::error(ErrorKind(int(t.num)))}); break;
         case Op::Missing: st.push_back(Item{Value(), nullptr, true}); break;
-        case Op::Ref:
-        case Op::Range: st.push_back(Item{Value(), &t}); break;
+        case Op::Ref: st.push_back(Item{Value(), &t}); break;
+        case Op::Range: st.push_back(Item{Value(), t.whole ? withinUsedArea(t) : &t}); break;
         case Op::Neg:
         case Op::Percent: {
             if (st.empty())

@@ -14,6 +14,7 @@ inline constexpr qint64 MaxPackageSize = VtsPackageReader::MaxTotalSize; // all 
 inline constexpr int MaxSheets = 4096;
 inline constexpr int MaxSharedStrings = 4 * 1024 * 1024;
 inline constexpr int MaxStyles = 1024 * 1024;
+inline constexpr int MaxDefinedNames = 64 * 1024;
 
 inline constexpr const char *NsMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 inline constexpr const char *NsRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";

@@ -712,6 +712,22 @@ void workbookPrElement(const QXmlStreamAttributes &a, Workbook &book)
     book.setDate1904(v == QLatin1String("1") || v == QLatin1String("true"));
 }
 
+// <definedName name= localSheetId= hidden=>text</definedName>: a defined name.
+void definedNameElement(QXmlStreamReader &x, std::vector<DefinedName> *names)
+{
+    const auto a = x.attributes();
+    DefinedName n;
+    n.name = a.value(QLatin1String("name")).toString();
+    bool ok = false;
+    const int local = a.value(QLatin1String("localSheetId")).toInt(&ok);
+    n.sheet = ok && local >= 0 ? local : -1;
+    const auto hidden = a.value(QLatin1String("hidden"));
+    n.hidden = hidden == QLatin1String("1") || hidden == QLatin1String("true");
+    n.formula = unescapeText(x.readElementText());
+    if (!n.name.isEmpty() && names->size() < size_t(MaxDefinedNames))
+        names->push_back(n);
+}
+
 // The workbook part: its sheets in order and the workbook-wide settings.
 bool readWorkbookPart(VtsPackageReader &pkg, const QString &bookPart, const QHash<QString, Rel> &bookRels,
                       Workbook &book, std::vector<SheetRef> *sheets, QString *error)
@@ -720,6 +736,7 @@ bool readWorkbookPart(VtsPackageReader &pkg, const QString &bookPart, const QHas
     if (!pkg.read(bookPart, &data, error))
         return false;
     QXmlStreamReader x(data);
+    std::vector<DefinedName> names;
     while (!x.atEnd()) {
         x.readNext();
         if (!x.isStartElement())
@@ -729,12 +746,15 @@ bool readWorkbookPart(VtsPackageReader &pkg, const QString &bookPart, const QHas
                 return false;
         } else if (x.name() == QLatin1String("workbookPr")) {
             workbookPrElement(x.attributes(), book);
+        } else if (x.name() == QLatin1String("definedName")) {
+            definedNameElement(x, &names);
         }
     }
     if (x.hasError()) {
         *error = xmlError(bookPart, x);
         return false;
     }
+    book.setDefinedNames(std::move(names));
     return true;
 }
 

@@ -463,6 +463,10 @@ QByteArray writeVtsBytes(const Workbook &book, QString *error)
     StyleTable styles;
     StringTable strings;
     const int n = book.sheetCount();
+    if (book.definedNames().size() > size_t(MaxDefinedNames)) {
+        *error = QStringLiteral("more defined names than a workbook may have");
+        return {};
+    }
     if (n > MaxSheets) {
         *error = QStringLiteral("%1 sheets, more than the %2 a workbook may have").arg(n).arg(MaxSheets);
         return {};
@@ -493,6 +497,20 @@ QByteArray writeVtsBytes(const Workbook &book, QString *error)
             w.writeAttribute(QString::fromLatin1(NsRel), QStringLiteral("id"), QStringLiteral("rId%1").arg(i + 1));
         }
         w.writeEndElement();
+        if (!book.definedNames().empty()) {
+            w.writeStartElement(QStringLiteral("definedNames"));
+            for (const DefinedName &dn : book.definedNames()) {
+                w.writeStartElement(QStringLiteral("definedName"));
+                w.writeAttribute(QStringLiteral("name"), escapeText(dn.name));
+                if (dn.sheet >= 0)
+                    w.writeAttribute(QStringLiteral("localSheetId"), QString::number(dn.sheet));
+                if (dn.hidden)
+                    w.writeAttribute(QStringLiteral("hidden"), QStringLiteral("1"));
+                w.writeCharacters(escapeText(dn.formula));
+                w.writeEndElement();
+            }
+            w.writeEndElement();
+        }
         // Other programs recompute on opening; the cached values are there for quick display.
         w.writeEmptyElement(QStringLiteral("calcPr"));
         w.writeAttribute(QStringLiteral("fullCalcOnLoad"), QStringLiteral("1"));

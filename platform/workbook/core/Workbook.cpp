@@ -382,8 +382,29 @@ void Workbook::removeSheet(int index)
     m_engine->structureChanged();
 }
 
+void Workbook::setDefinedNames(std::vector<DefinedName> names)
+{
+    m_names = std::move(names);
+    m_engine->structureChanged(); // formulas naming them are bound anew
+}
+
+const DefinedName *Workbook::findName(QStringView name, int sheet) const
+{
+    const DefinedName *global = nullptr;
+    for (const DefinedName &n : m_names) {
+        if (n.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (n.sheet == sheet && sheet >= 0)
+            return &n;
+        if (n.sheet < 0)
+            global = &n;
+    }
+    return global;
+}
+
 void Workbook::clear()
 {
+    m_names.clear();
     m_engine->unbindAll();
     m_sheets.clear();
     m_date1904 = false;

@@ -66,6 +66,16 @@ struct StoredFormula {
     bool sharedChild = false; // a cell of a shared formula other than the one holding its text
 };
 
+// A defined name: a name standing for a reference or a constant in formulas ("Rate",
+// "Sales"), for the whole workbook or for one sheet.
+struct DefinedName {
+    QString name;
+    QString formula;  // what it stands for, as stored, without '=' ("Sheet1!$B$2:$B$9", "0.05")
+    int sheet = -1;   // -1: the whole workbook; else the position of the sheet it belongs to
+    bool hidden = false;
+    bool operator==(const DefinedName &) const = default;
+};
+
 // One used cell, as Sheet::forEachCell hands it out.
 struct CellView {
     int row;
@@ -193,6 +203,13 @@ public:
     // Formula cells evaluated by the last recalc() or recalculateAll().
     long long lastEvaluationCount() const;
 
+    // Defined names. A formula reads a name of its own sheet before one of the whole workbook
+    // (names compare without regard to case); a name for a single reference, a range or a
+    // constant is evaluated, another makes the formula one the engine cannot evaluate.
+    const std::vector<DefinedName> &definedNames() const { return m_names; }
+    void setDefinedNames(std::vector<DefinedName> names);
+    const DefinedName *findName(QStringView name, int sheet) const; // nullptr when none
+
     // Date system: serial numbers count days from 1899-12-30, or from 1904-01-01 when set (as
     // files from some programs have it). Read by every date function and date format.
     bool date1904() const { return m_date1904; }
@@ -211,6 +228,7 @@ private:
     struct StyleIndex;
     std::unique_ptr<StyleIndex> m_styleIndex;
     bool m_date1904 = false;
+    std::vector<DefinedName> m_names;
 };
 
 // Formula text `formula` ("=..." or without '=') with its relative references moved by
