@@ -102,6 +102,8 @@ WorkbookControl::WorkbookControl(QWidget *parent) : QWidget(parent), m_book(std:
 
 WorkbookControl::~WorkbookControl()
 {
+    // The undo stack, a child, says "clean" while it is destroyed after this object is gone.
+    disconnect(m_undo, nullptr, this, nullptr);
     m_view->setModel(nullptr);
 }
 
