@@ -356,3 +356,43 @@ TEST(DefinedNames, ResolvedBySheetThenWorkbook)
     book.recalculateAll();
     EXPECT_EQ(s->value(10, 1), Value::number(8));
 }
+
+// Array constants and operators over blocks, as SUMPRODUCT-style formulas use them.
+TEST_F(FormulaCases, ArraysAndBlockArithmetic)
+{
+    Sheet *s = book.sheet(0);
+    for (int r = 1; r <= 4; ++r) {
+        s->setValue(r, 5, Value::number(r * 10)); // E1:E4
+        s->setValue(r, 6, Value::number(r));      // F1:F4
+    }
+    check({
+        {"=SUM({1,2;3,4})", num(10)},
+        {"=SUMPRODUCT({1,2,3},{4,5,6})", num(32)},
+        {"=SUMPRODUCT((E1:E4>15)*F1:F4)", num(9)},
+        {"=SUMPRODUCT(--(E1:E4>=20),E1:E4)", num(90)},
+        {"=SUMPRODUCT(E1:E4*F1:F4)", num(300)},
+        {"=SUM(E1:E4*2)", num(200)},
+        {"=SUM(-{1,-2.5})", num(1.5)},
+        {"=SUM(E1:E4/F1:F4)", num(40)},
+        {"=SUM({1;2}*{10,100})", num(330)},      // a column against a row
+        {"=ISNA(SUM(E1:E4*{1;2}))", boo(true)},  // too short a side: #N/A
+        {"=INDEX({1,2;3,4},2,2)", num(4)},
+        {"={7}", num(7)},
+        {"={1,2}", err(ErrorKind::Value)},       // a block where one value is wanted
+        {"=COUNTA({\"a\",TRUE,#N/A,1})", num(4)},
+        {"=SUM({1,2;3})", err(ErrorKind::Name)}, // rows of different lengths
+        {"=SUM({1,{2}})", err(ErrorKind::Name)},
+        {"=SUM({1,A1})", err(ErrorKind::Name)},
+    });
+}
+
+TEST(ArrayConstants, DeepBracesAreRefusedQuickly)
+{
+    Workbook book;
+    Sheet *s = book.addSheet(QStringLiteral("Sheet1"));
+    s->setFormula(1, 1, QStringLiteral("=") + QString(200000, u'{'));
+    s->setFormula(2, 1, QStringLiteral("={") + QString(200000, u'1').replace(QLatin1String("11"), QLatin1String("1,")) + u'}');
+    book.recalc();
+    EXPECT_EQ(s->value(1, 1), Value::error(ErrorKind::Name));
+    EXPECT_EQ(s->value(2, 1), Value::error(ErrorKind::Name)); // more items than an array may hold
+}

@@ -34,13 +34,6 @@ struct Sheet::Store {
     static quint64 key(int row, int col) { return (quint64(quint32(row)) << 16) | quint32(col); }
 };
 
-// A block of values computed in a formula (an array constant, array arithmetic), row-major.
-struct Matrix {
-    int rows = 0, cols = 0;
-    std::vector<Value> values;
-    const Value &at(int r, int c) const { return values[size_t(r) * size_t(cols) + size_t(c)]; }
-};
-
 // An evaluation stack entry: a value, a reference (a bound Ref or Range token) that functions
 // may read as a range and operators read as a value, or an array.
 struct Item {

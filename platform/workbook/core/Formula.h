@@ -17,11 +17,19 @@ struct Cell;
 // Func tokens name their function by its id in the function table (Functions.h).
 constexpr quint16 kUnknownFunction = 0xFFFF;
 
+// A block of values in a formula (an array constant, array arithmetic), row-major.
+struct Matrix {
+    int rows = 0, cols = 0;
+    std::vector<Value> values;
+    const Value &at(int r, int c) const { return values[size_t(r) * size_t(cols) + size_t(c)]; }
+};
+
 enum class Op : quint8 {
     Number, String, Bool, Error, Missing, Ref, Range,
     Neg, Percent, Add, Sub, Mul, Div, Pow, Concat, Eq, Ne, Lt, Le, Gt, Ge,
     Func,
-    Name, // a defined name (num: index into strings), resolved when the formula is bound
+    Name,  // a defined name (num: index into strings), resolved when the formula is bound
+    Array, // an array constant (num: index into arrays)
 };
 
 struct Token {
@@ -42,6 +50,7 @@ struct Formula {
     QString text; // as set, with the leading '='
     std::vector<Token> code;
     std::vector<QString> strings;
+    std::vector<std::shared_ptr<const Matrix>> arrays;
     // Bound: references resolved and hooked up (the tokens say what to unhook).
     bool bound = false;
     // Set by compileFormula: the text did not parse (the code then holds the references found in

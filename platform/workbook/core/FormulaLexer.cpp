@@ -178,6 +178,65 @@ bool FormulaLexer::trySheetPrefix(qsizetype &pos, QString &name) const
     return true;
 }
 
+bool FormulaLexer::readArray(LexToken &t)
+{
+    // The items are lexed as any token, a sign allowed before numbers.
+    const qsizetype start = m_pos;
+    ++m_pos;
+    m_inArray = true;
+    struct Leave {
+        bool &flag;
+        ~Leave() { flag = false; }
+    } leave{m_inArray};
+    std::vector<Value> values;
+    int cols = -1, col = 0;
+    while (true) {
+        LexToken item = next();
+        double sign = 1;
+        if (item.kind == LexToken::Op && (item.op == '-' || item.op == '+')) {
+            sign = item.op == '-' ? -1 : 1;
+            item = next();
+            if (item.kind != LexToken::Number)
+                return false;
+        }
+        switch (item.kind) {
+        case LexToken::Number: values.push_back(Value::number(sign * item.num)); break;
+        case LexToken::String: values.push_back(Value::text(item.text)); break;
+        case LexToken::Bool: values.push_back(Value::boolean(item.num != 0)); break;
+        case LexToken::Error: values.push_back(Value::error(item.err)); break;
+        default: return false;
+        }
+        if (values.size() > 65536)
+            return false;
+        ++col;
+        const qsizetype here = m_pos;
+        while (m_pos < m_s.size() && m_s[m_pos] == u' ')
+            ++m_pos;
+        if (m_pos >= m_s.size())
+            return false;
+        const QChar sep = m_s[m_pos++];
+        if (sep == u',')
+            continue;
+        if (sep != u';' && sep != u'}') {
+            m_pos = here;
+            return false;
+        }
+        if (cols >= 0 && col != cols)
+            return false; // rows of different lengths
+        cols = col;
+        col = 0;
+        if (sep == u'}')
+            break;
+    }
+    t.kind = LexToken::Array;
+    t.start = start;
+    t.length = m_pos - start;
+    t.cols = cols;
+    t.rows = int(values.size()) / cols;
+    t.values = std::move(values);
+    return true;
+}
+
 LexToken FormulaLexer::next()
 {
     const qsizetype n = m_s.size();
@@ -324,6 +383,11 @@ LexToken FormulaLexer::next()
     }
 
     switch (c.unicode()) {
+    case '{': {
+        if (m_inArray || !readArray(t))
+            { finish(LexToken::Invalid, m_pos + 1); return t; }
+        return t;
+    }
     case '(': { finish(LexToken::LParen, m_pos + 1); return t; }
     case ')': { finish(LexToken::RParen, m_pos + 1); return t; }
     case ',':

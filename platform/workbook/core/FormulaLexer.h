@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <vector>
+
 namespace wb {
 
 struct RefPart {
@@ -15,7 +17,7 @@ struct RefPart {
 };
 
 struct LexToken {
-    enum Kind { Number, String, Bool, Error, Ref, Func, Name, Op, LParen, RParen, Sep, End, Invalid };
+    enum Kind { Number, String, Bool, Error, Ref, Func, Name, Op, LParen, RParen, Sep, Array, End, Invalid };
     Kind kind = End;
     qsizetype start = 0, length = 0; // span in the source text
     double num = 0;                  // Number; Bool 0/1
@@ -31,6 +33,9 @@ struct LexToken {
     RefPart a, b;
     // Whole columns ("A:C", rows 1 to MaxRows) or whole rows ("3:5", columns 1 to MaxColumns).
     enum Whole : quint8 { NotWhole, Columns, Rows } whole = NotWhole;
+    // Array: {1,2;3,4}, rows by ';', columns by ','; numbers, texts, booleans and errors
+    int rows = 0, cols = 0;
+    std::vector<Value> values;
 };
 
 class FormulaLexer {
@@ -42,8 +47,10 @@ private:
     bool tryCell(qsizetype &pos, RefPart &out) const;
     bool trySheetPrefix(qsizetype &pos, QString &name) const;
     bool tryWhole(qsizetype &pos, LexToken &t) const;
+    bool readArray(LexToken &t);
     QStringView m_s;
     qsizetype m_pos = 0;
+    bool m_inArray = false; // arrays do not nest
 };
 
 // A reference part written back as A1 text ("$B4").

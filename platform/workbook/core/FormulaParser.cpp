@@ -73,6 +73,7 @@ public:
                 case LexToken::Error: emitNumber(Op::Error, double(t.err)); expectOperand = false; break;
                 case LexToken::String: emitString(t.text); expectOperand = false; break;
                 case LexToken::Name: emitName(t.name); expectOperand = false; break;
+                case LexToken::Array: emitArray(t); expectOperand = false; break;
                 case LexToken::Ref: emitRef(t); expectOperand = false; break;
                 case LexToken::Op:
                     if (t.op == '-')
@@ -161,6 +162,18 @@ private:
         t.op = op;
         t.num = v;
         push(t, op == Op::Percent ? 0 : 1);
+    }
+    void emitArray(LexToken &lt)
+    {
+        auto m = std::make_shared<Matrix>();
+        m->rows = lt.rows;
+        m->cols = lt.cols;
+        m->values = std::move(lt.values);
+        Token t;
+        t.op = Op::Array;
+        t.num = double(m_f.arrays.size());
+        m_f.arrays.push_back(std::move(m));
+        push(t, 1);
     }
     void emitName(QStringView name)
     {
@@ -266,6 +279,7 @@ void compileFormula(const QString &text, Formula &out)
 {
     out.code.clear();
     out.strings.clear();
+    out.arrays.clear();
     out.syntaxError = false;
     out.unknownFunction = false;
     QStringView body(text);
@@ -277,6 +291,7 @@ void compileFormula(const QString &text, Formula &out)
     if (!c.run(body)) {
         out.code.clear();
         out.strings.clear();
+        out.arrays.clear();
         out.syntaxError = true;
         // The references in the text still say what the formula depends on (read past what
         // the lexer does not know, such as structured references).

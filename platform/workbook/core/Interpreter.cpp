@@ -4,6 +4,7 @@
 #include "Functions.h"
 
 #include <cmath>
+#include <functional>
 
 namespace wb {
 
@@ -49,6 +50,46 @@ Value binaryOp(Op op, const Value &a, const Value &b)
 
 namespace {
 
+bool isBlock(const Item &it)
+{
+    return it.array || (it.ref && it.ref->op == Op::Range);
+}
+
+constexpr long long kMaxArrayCells = 1 << 22;
+
+// An operator over blocks, cell by cell: a one-row or one-column side is repeated along the
+// other; where one side is too short the cell is #N/A.
+Item elementwise(const Item &a, const Item *b, const std::function<Value(const Value &, const Value &)> &op)
+{
+    const Block ba(a);
+    const Block bb = b ? Block(*b) : Block(a);
+    const int rows = std::max(ba.rows(), bb.rows()), cols = std::max(ba.cols(), bb.cols());
+    if ((long long)rows * cols > kMaxArrayCells)
+        return itemOf(Value::error(ErrorKind::Value));
+    auto m = std::make_shared<Matrix>();
+    m->rows = rows;
+    m->cols = cols;
+    m->values.reserve(size_t(rows) * size_t(cols));
+    auto side = [](const Block &k, int r, int c) {
+        if ((k.rows() != 1 && r >= k.rows()) || (k.cols() != 1 && c >= k.cols()))
+            return Value::error(ErrorKind::NA);
+        return k.at(k.rows() == 1 ? 0 : r, k.cols() == 1 ? 0 : c);
+    };
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            m->values.push_back(op(side(ba, r, c), b ? side(bb, r, c) : Value()));
+    Item out;
+    out.array = std::move(m);
+    return out;
+}
+
+Value unary(Op op, const Value &v)
+{
+    double x;
+    Value err;
+    return toNumber(v, x, err) ? Value::number(op == Op::Neg ? -x : x / 100) : err;
+}
+
 Item callFunction(const Token &t, const Args &args)
 {
     if (t.fn == kUnknownFunction)
@@ -92,16 +133,24 @@ void Engine::evaluate(Cell *c)
         case Op::Error: st.push_back(Item{Value::error(ErrorKind(int(t.num)))}); break;
         case Op::Missing: st.push_back(Item{Value(), nullptr, true}); break;
         case Op::Ref: st.push_back(Item{Value(), &t}); break;
+        case Op::Array: {
+            Item it;
+            it.array = f.arrays[size_t(t.num)];
+            st.push_back(std::move(it));
+            break;
+        }
         case Op::Range: st.push_back(Item{Value(), t.whole ? withinUsedArea(t) : &t}); break;
         case Op::Neg:
         case Op::Percent: {
             if (st.empty())
                 goto corrupt;
             Item &top = st.back();
-            const Value &v = deref(top);
-            double x;
-            Value err;
-            top = Item{toNumber(v, x, err) ? Value::number(t.op == Op::Neg ? -x : x / 100) : err};
+            if (isBlock(top)) {
+                const Op op = t.op;
+                top = elementwise(top, nullptr, [op](const Value &v, const Value &) { return unary(op, v); });
+                break;
+            }
+            top = Item{unary(t.op, deref(top))};
             break;
         }
         case Op::Func: {
@@ -117,6 +166,13 @@ void Engine::evaluate(Cell *c)
             if (st.size() < 2)
                 goto corrupt;
             Item &a = st[st.size() - 2];
+            if (isBlock(a) || isBlock(st.back())) {
+                const Op op = t.op;
+                Item r = elementwise(a, &st.back(), [op](const Value &x, const Value &y) { return binaryOp(op, x, y); });
+                st.pop_back();
+                st.back() = std::move(r);
+                break;
+            }
             const Value r = binaryOp(t.op, deref(a), deref(st.back()));
             st.pop_back();
             st.back() = Item{r};
