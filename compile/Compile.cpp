@@ -11,19 +11,26 @@
 #include "view/WorkbookControl.h"
 #include "workspace/Commands.h"
 #include "workspace/SharedState.h"
+#include "writers/ScratchFile.h"
 #include "writers/Writers.h"
+#include "PlanTables.h"
+#include "workspace/FinanceSheets.h"
+#include "core/VtsFile.h"
+#include "core/Workbook.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -45,7 +52,19 @@ struct ListNeed {
     const char *source;
     int records;
 };
-const ListNeed kLists[] = {{"Menu1", 10}, {"Menu3", 8}, {"Menu4", 7}, {"menu5", 7}};
+const ListNeed kLists[] = {{"Menu1", 10}, {"Menu2", 13}, {"Menu3", 8}, {"Menu4", 7}, {"menu5", 7}};
+
+// The plan's workbooks as the chapters read them, and the sheets each must hold.
+struct WorkbookNeed {
+    const char *name;
+    QString (*path)(const QString &planPath);
+    int sheets;
+};
+const WorkbookNeed kWorkbooks[] = {{"promoter", workspace::promoterWorkbookPath, 3},
+                                   {"market", workspace::marketWorkbookPath, 3},
+                                   {"financial", workspace::financeWorkbookPath, workspace::kFinanceSheetCount}};
+
+QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
 // Field numbers present in the document.
 std::set<int> fieldNumbers(const QTextDocument *doc)
@@ -105,10 +124,11 @@ public:
     {
         if (!check(planPath))
             return false;
+        m_plan = planPath;
         setUp(planPath);
         chapter1();
-        placeholderChapter(2);
-        placeholderChapter(3);
+        chapter2();
+        chapter3();
         answerChapter(4, QStringLiteral("Menu3"),
                       {{"4.1 Production", true}, {"4.2 Equipment", true}, {"4.3 Technology", true},
                        {"4.4 Quality", true}, {"4.5 Environment", true}, {"4.6 Location", true},
@@ -126,7 +146,7 @@ public:
                        {"6.3 Additional information regarding suppliers", true},
                        {"6.4 Additional information regarding clients", true},
                        {"6.5 Additional information regarding the association", true}});
-        placeholderChapter(7);
+        chapter7();
         chapter8();
         finish();
         if (!ok() && m_window) {
@@ -208,9 +228,33 @@ private:
                                 .arg(list.records)
                             + QDir::toNativeSeparators(planPath));
         }
+        for (const WorkbookNeed &need : kWorkbooks)
+            if (!checkWorkbook(need, need.path(planPath)))
+                return false;
         if (!doc())
             return false;
         m_hadWindow = m_window != nullptr;
+        return true;
+    }
+
+    // A workbook the chapters read: there, a workbook, with its sheets. The chapters still read
+    // it at their own steps.
+    bool checkWorkbook(const WorkbookNeed &need, const QString &path)
+    {
+        const QString name = QLatin1String(need.name);
+        if (!QFileInfo(path).isFile())
+            return fail(QStringLiteral("The %1 workbook is missing: ").arg(name) + native(path));
+        wb::Workbook book;
+        QString error;
+        if (!wb::readVtsFile(path, book, &error))
+            return fail(QStringLiteral("The %1 workbook cannot be read: ").arg(name) + native(path)
+                        + QStringLiteral("\r\n") + error);
+        if (book.sheetCount() < need.sheets)
+            return fail(QStringLiteral("The %1 workbook must hold %2 sheets; it holds %3: ")
+                            .arg(name)
+                            .arg(need.sheets)
+                            .arg(book.sheetCount())
+                        + native(path));
         return true;
     }
 
@@ -304,14 +348,11 @@ private:
         bool record;         // false: a heading only
     };
 
-    // Chapters 4 to 6: the header, the reader on the chapter's list, then headings and answers;
-    // the first answer is the first record, each later one moves on first.
-    void answerChapter(int chapter, const QString &list, const std::vector<Entry> &entries)
+    // Headings and answer paragraphs: the first answer after a switch is the current record,
+    // each later one moves on first.
+    void entries(const std::vector<Entry> &list, bool &first)
     {
-        chapterHeader(chapter);
-        switchReader(list);
-        bool first = true;
-        for (const Entry &e : entries) {
+        for (const Entry &e : list) {
             if (*e.heading)
                 heading(QString::fromUtf8(e.heading));
             if (!e.record)
@@ -321,19 +362,344 @@ private:
             first = false;
             sel(answer() + kCrLf + kCrLf);
         }
+    }
+
+    // Chapters 4 to 6: the header, the reader on the chapter's list, then headings and answers.
+    void answerChapter(int chapter, const QString &list, const std::vector<Entry> &list_entries)
+    {
+        chapterHeader(chapter);
+        switchReader(list);
+        bool first = true;
+        entries(list_entries, first);
         yield();
     }
 
-    // Chapters still to come keep their header (and with it the field numbering) and the page
-    // breaks that separate them.
-    void placeholderChapter(int chapter)
+    // ---- workbook steps
+
+    // Each workbook is read at its step, from the plan path this compile started with.
+    bool readWorkbook(int which)
     {
-        if (chapter == 7)
-            sel(kPageBreak);
-        chapterHeader(chapter);
-        if (chapter == 2)
-            m_answers.bind(QString());
+        if (!ok())
+            return false;
+        const WorkbookNeed &need = kWorkbooks[which];
+        const QString path = need.path(m_plan);
+        if (!m_spread.workbookRead(path, 5))
+            return fail(QStringLiteral("The %1 workbook cannot be read: ").arg(QLatin1String(need.name)) + native(path)
+                        + QStringLiteral("\r\n") + m_spread.lastError());
+        return true;
+    }
+
+    void sheet(int n)
+    {
+        if (!ok())
+            return;
+        m_spread.setActiveSheet(n);
+        if (m_spread.activeSheet() != n)
+            fail(QStringLiteral("The workbook has no sheet %1.").arg(n));
+    }
+
+    QString text(int r, int c) const { return m_spread.cellText(r, c); }
+    QString formatted(int r, int c) const { return m_spread.cellFormattedText(r, c); }
+    tables::Cell textReader() const { return [this](int r, int c) { return text(r, c); }; }
+    tables::Cell formattedReader() const { return [this](int r, int c) { return formatted(r, c); }; }
+
+    void fontSize(int size)
+    {
+        if (TextControl *t = doc())
+            t->setFontSize(size);
+    }
+    void justify()
+    {
+        if (TextControl *t = doc())
+            t->setAlignment(3);
+    }
+    void bodyFont()
+    {
+        if (TextControl *t = doc())
+            t->setFontName(QStringLiteral("Arial"));
+        fontSize(12);
+        justify();
+    }
+
+    // One HTML table of the compile: its file written and closed, then `between` (the heading
+    // that some sections write there), the insertion at the caret, a line break and a yield.
+    void htmlTable(const QString &section, const std::function<void(writers::ScratchFile &)> &lines,
+                   const std::function<void()> &between = {})
+    {
+        if (!doc())
+            return;
+        writers::ScratchFile file;
+        if (!file.open()) {
+            fail(section + QStringLiteral(": ") + file.errorText());
+            return;
+        }
+        lines(file);
+        if (!file.close()) {
+            fail(section + QStringLiteral(": ") + file.errorText());
+            return;
+        }
+        if (between)
+            between();
+        if (TextControl *t = doc())
+            if (!t->Load(writers::ScratchFile::path(), 0, TextControl::FormatHtml, true))
+                fail(section + QStringLiteral(": the table could not be inserted into the document: ") + t->lastError());
+        sel(kCrLf);
+        yield();
+    }
+
+    // A table of the text control filled cell by cell: cells[i] goes to (row, column) of `at(i)`.
+    void controlTable(const QString &section, int rows, int columns, int id,
+                      const std::vector<std::pair<std::pair<int, int>, QString>> &cells)
+    {
+        TextControl *t = doc();
+        if (!t)
+            return;
+        if (!t->TableInsert(rows, columns, -1, id)) {
+            fail(section + QStringLiteral(": the table could not be inserted."));
+            return;
+        }
+        for (const auto &[at, value] : cells)
+            t->setTableCellText(id, at.first, at.second, value);
+    }
+
+    // ---- chapter 2
+
+    void chapter2()
+    {
+        chapterHeader(2);
+        m_answers.bind(QString());
+        if (!readWorkbook(0))
+            return;
+        sheet(1);
+        heading(QStringLiteral("2.1 Basic information"));
+        const char *labels[] = {"Name: ", "Address: ", "Postal code: ", "Birth date: ", "Phone: ", "Fax: ", "E-mail: "};
+        const int rows[] = {2, 3, 4, 5, 7, 8, 9};
+        std::vector<std::pair<std::pair<int, int>, QString>> cells;
+        for (int i = 0; i < 7; ++i)
+            cells.push_back({{i + 1, 1}, QString::fromLatin1(labels[i])});
+        for (int i = 0; i < 7; ++i)
+            cells.push_back({{i + 1, 2}, text(rows[i], 2)});
+        controlTable(QStringLiteral("2.1 Basic information"), 7, 2, 11, cells);
+        sel(kCrLf);
+        yield();
+
+        const QString education = QStringLiteral("2.2 Education");
+        htmlTable(education, [&](writers::ScratchFile &f) { tables::threeColumnList(f, textReader(), 13, 14, 19); },
+                  [&] { heading(education); });
+        const QString work = QStringLiteral("2.3 Work experience");
+        heading(work);
+        htmlTable(work, [&](writers::ScratchFile &f) { tables::threeColumnList(f, textReader(), 21, 22, 27); });
+        sel(kCrLf);
+        heading(QStringLiteral("2.4 Accomplishments"));
+        for (int r = 29; r <= 34; ++r)
+            sel(text(r, 1) + kCrLf);
+        yield();
         sel(kPageBreak);
+        chapter2Statements();
+        sel(kPageBreak);
+    }
+
+    void chapter2Statements()
+    {
+        const QString balance = QStringLiteral("2.5 Personal balance sheet");
+        heading(balance);
+        sheet(2);
+        htmlTable(balance, [&](writers::ScratchFile &f) { tables::personalBalance(f, formattedReader()); });
+        const QString obligations = QStringLiteral("2.6 Financial obligations");
+        heading(obligations);
+        sheet(3);
+        htmlTable(obligations, [&](writers::ScratchFile &f) { tables::obligations(f, formattedReader()); });
+        const QString credit = QStringLiteral("2.7 Credit record");
+        heading(credit);
+        htmlTable(credit, [&](writers::ScratchFile &f) { tables::creditRecord(f, formattedReader()); });
+    }
+
+    // ---- chapter 3
+
+    void chapter3()
+    {
+        if (!readWorkbook(1))
+            return;
+        chapterHeader(3);
+        switchReader(QStringLiteral("Menu2"));
+        bool first = true;
+        entries({{"3.1 The product of service", false}, {"3.1.1 Description of the product or service", true},
+                 {"3.1.2 Strengths and weaknesses", true}, {"3.1.3 Guarantee", true},
+                 {"3.1.4 After-sale service", true}, {"3.1.5 Breadth of customer services", true}},
+                first);
+        const QString comparative = QStringLiteral("3.1.6 Comparative table");
+        heading(comparative);
+        sheet(1);
+        htmlTable(comparative, [&](writers::ScratchFile &f) { tables::fourColumnList(f, formattedReader(), 3, 4, 20); });
+        entries({{"3.2 Activity sector", false}, {"3.2.1 General presentation", true}, {"3.2.2 Evolution", true},
+                 {"3.2.3 Threats and opportunities", true}, {"3.2.4 Knowledge of the activity sector", true},
+                 {"3.3 Target market", false}, {"3.3.1 Geographic area", true}},
+                first);
+        clientPortrait();
+        competition();
+        entries({{"3.5 Marketing strategy", false}, {"3.5.1 Advertising and promotion", true},
+                 {"3.5.2 Pricing policy", true}, {"3.5.3 Sales and distribution", true}},
+                first);
+        sel(kPageBreak);
+    }
+
+    void clientPortrait()
+    {
+        const QString section = QStringLiteral("3.3.2 Portrait of the typical client");
+        heading(section);
+        // Read again: a version saved during the chapter's first yield is the one shown from here.
+        if (!readWorkbook(1))
+            return;
+        sheet(2);
+        sel(kCrLf + kCrLf + QStringLiteral("Here is a snapshot of our target customers:") + kCrLf + kCrLf);
+        const char *labels[] = {"Nature of clientele",    "Description of clientele", "Main purchasing criteria",
+                                "Sensitivity to price",   "How they buy",             "How they pay",
+                                "Where they are located", "Current suppliers",        "Level of dependency",
+                                "Nature of links with present suppliers"};
+        std::vector<std::pair<std::pair<int, int>, QString>> cells;
+        for (int r = 1; r <= 10; ++r)
+            cells.push_back({{r, 1}, QString::fromLatin1(labels[r - 1])});
+        for (int r = 1; r <= 10; ++r)
+            cells.push_back({{r, 2}, text(r, 2)});
+        controlTable(section, 10, 2, 70, cells);
+        yield();
+        sel(kCrLf);
+    }
+
+    void competition()
+    {
+        const QString section = QStringLiteral("3.4 Competitive analysis");
+        heading(section);
+        sel(kCrLf);
+        sheet(3);
+        htmlTable(section, [&](writers::ScratchFile &f) { tables::fourColumnList(f, formattedReader(), 4, 5, 16); });
+        const QString advantages = QStringLiteral("Advantages of our offer");
+        heading(advantages);
+        controlTable(advantages, 3, 1, 100, {{{1, 1}, text(18, 1)}, {{2, 1}, text(19, 1)}, {{3, 1}, text(20, 1)}});
+        yield();
+        sel(kCrLf + kCrLf);
+    }
+
+    // ---- chapter 7
+
+    void chapter7()
+    {
+        if (!readWorkbook(2))
+            return;
+        sheet(workspace::Hypotheses);
+        sel(kPageBreak);
+        chapterHeader(7);
+        assumptions();
+        incomeStatement();
+        forecastBalance();
+        cashFlowToAdvertising();
+        breakEvenAndDepreciation();
+        ratios();
+    }
+
+    // 7.1: the hypotheses of sheet 10 in fixed sentences.
+    void assumptions()
+    {
+        heading(QStringLiteral("7.1 Initial assumptions"));
+        sel(QStringLiteral("Here are the main financial hypotheses on which all the provisional financial planning of "
+                           "the section will be based. ")
+            + kCrLf + kCrLf);
+        const char *endings[] = {" will be paid cash.", " will be paid in 30 days.", " will be paid in 60 days.",
+                                 " will be paid in 90 days.", " will be paid after 90 days."};
+        auto shares = [&](const char *title, const char *intro, int firstRow) {
+            heading(QString::fromLatin1(title));
+            sel(QString::fromLatin1(intro) + kCrLf);
+            for (int i = 0; i < 5; ++i)
+                sel(QStringLiteral("\t") + formatted(firstRow + i, 3) + QString::fromLatin1(endings[i]) + kCrLf
+                    + (i == 4 ? kCrLf : QString()));
+        };
+        shares("7.1.1 Purchases", "We forecast that for each dollar of purchases :", 3);
+        shares("7.1.2 Sales", "We forecast that for each dollar of sales :", 11);
+        heading(QStringLiteral("7.1.3 Loans"));
+        sel(QStringLiteral("The line of credit will be financed at ") + formatted(19, 3) + QStringLiteral(".") + kCrLf);
+        sel(QStringLiteral("Short-term loans will be financed at ") + formatted(20, 3) + QStringLiteral(" over a ")
+            + formatted(24, 3) + QStringLiteral(" months period.") + kCrLf);
+        sel(QStringLiteral("Long-term loans will be financed at ") + formatted(21, 3) + QStringLiteral(" over a  ")
+            + formatted(25, 3) + QStringLiteral(" months period.") + kCrLf + kCrLf);
+        sel(kPageBreak);
+        yield();
+    }
+
+    void incomeStatement()
+    {
+        const QString section = QStringLiteral("7.2 Income statement");
+        heading(section);
+        sheet(workspace::Income);
+        fontSize(9);
+        htmlTable(section, [&](writers::ScratchFile &f) { tables::incomeStatement(f, formattedReader()); });
+        fontSize(12);
+        justify();
+        sel(kPageBreak);
+    }
+
+    void forecastBalance()
+    {
+        const QString section = QStringLiteral("7.3 Forecast balance sheet");
+        sheet(workspace::Balance);
+        heading(section);
+        fontSize(9);
+        htmlTable(section, [&](writers::ScratchFile &f) { tables::forecastBalance(f, formattedReader()); });
+        bodyFont();
+        sel(kPageBreak);
+        yield();
+    }
+
+    // A table writer of 7.4 to 7.9 between the font sizes the sections set around it.
+    void writer(int sizeBefore, bool (*write)(const writers::Context &))
+    {
+        if (sizeBefore)
+            fontSize(sizeBefore);
+        if (doc())
+            write(m_writers);
+        fontSize(12);
+        justify();
+    }
+
+    void cashFlowToAdvertising()
+    {
+        sheet(workspace::Budget);
+        heading(QStringLiteral("7.4 Cash flow budget"));
+        heading(QStringLiteral("7.4.1 Year 1"));
+        writer(6, writers::bdCAS1a);
+        heading(QStringLiteral("7.4.2 Year 2"));
+        writer(6, writers::bdCAS1b);
+        heading(QStringLiteral("7.4.3 Cash flow budget summary"));
+        writer(6, writers::bsd_som);
+        sheet(workspace::Funds);
+        heading(QStringLiteral("7.5 Need for and sources of financing"));
+        writer(0, writers::beSOinsa);
+        yield();
+        sel(kPageBreak);
+        sheet(workspace::Advertising);
+        heading(QStringLiteral("7.6 Advertising and promotion"));
+        writer(6, writers::puBlicit);
+        yield();
+    }
+
+    void breakEvenAndDepreciation()
+    {
+        const QString section = QStringLiteral("7.7 Profitability threshold");
+        sheet(workspace::BreakEven);
+        heading(section);
+        fontSize(8);
+        htmlTable(section, [&](writers::ScratchFile &f) { tables::breakEven(f, formattedReader()); });
+        bodyFont();
+        sel(kPageBreak);
+        yield();
+        if (doc())
+            writers::AMOrtissement(m_writers);
+    }
+
+    void ratios()
+    {
+        sheet(workspace::Ratios);
+        heading(QStringLiteral("7.9 Financial ratios"));
+        writer(6, writers::ratiox);
         yield();
     }
 
@@ -373,6 +739,7 @@ private:
             t->setSelStart(1);
     }
 
+    QString m_plan;
     QPointer<TextControl> m_text;
     QPointer<editor::frmMDIChild> m_window;
     wb::WorkbookControl &m_spread;

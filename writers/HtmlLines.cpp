@@ -32,39 +32,51 @@ QString escapeCellText(const QString &text)
     return out;
 }
 
+QString cellLine(const QString &width, const QString &open, const QString &html, const QString &close, bool left)
+{
+    return (left ? QStringLiteral("<td align = left ") : QStringLiteral("<td ")) + widthAttr(width)
+           + QStringLiteral(">") + open + html + close + QStringLiteral("</td>");
+}
+
 QString headerCell(const QString &width, const QString &size, const QString &text)
 {
-    return QStringLiteral("<td ") + widthAttr(width) + QStringLiteral(">") + fontOpen(size) + QStringLiteral("<b>")
-           + escapeCellText(text) + QStringLiteral("</b></font></td>");
+    return cellLine(width, fontOpen(size) + QStringLiteral("<b>"), escapeCellText(text), QStringLiteral("</b></font>"));
 }
 
 QString leftHeaderCell(const QString &width, const QString &size, const QString &text)
 {
-    return QStringLiteral("<td align = left ") + widthAttr(width) + QStringLiteral(">") + fontOpen(size)
-           + QStringLiteral("<b>") + escapeCellText(text) + QStringLiteral("</b></font></td>");
+    return cellLine(width, fontOpen(size) + QStringLiteral("<b>"), escapeCellText(text), QStringLiteral("</b></font>"),
+                    true);
 }
 
 QString valueCell(const QString &width, const QString &size, const QString &text)
 {
-    return QStringLiteral("<td ") + widthAttr(width) + QStringLiteral(">") + fontOpen(size) + escapeCellText(text)
-           + QStringLiteral("</font></td>");
+    return cellLine(width, fontOpen(size), escapeCellText(text), QStringLiteral("</font>"));
 }
 
 QString leftValueCell(const QString &width, const QString &size, const QString &text)
 {
-    return QStringLiteral("<td align = left ") + widthAttr(width) + QStringLiteral(">") + fontOpen(size)
-           + escapeCellText(text) + QStringLiteral("</font></td>");
+    return cellLine(width, fontOpen(size), escapeCellText(text), QStringLiteral("</font>"), true);
 }
 
 QString boldCell(const QString &width, const QString &text)
 {
-    return QStringLiteral("<td ") + widthAttr(width) + QStringLiteral("><b>") + escapeCellText(text)
-           + QStringLiteral("</b></td>");
+    return cellLine(width, QStringLiteral("<b>"), escapeCellText(text), QStringLiteral("</b>"));
+}
+
+QString leftBoldCell(const QString &width, const QString &text)
+{
+    return cellLine(width, QStringLiteral("<b>"), escapeCellText(text), QStringLiteral("</b>"), true);
 }
 
 QString plainCell(const QString &width, const QString &text)
 {
-    return QStringLiteral("<td ") + widthAttr(width) + QStringLiteral(">") + escapeCellText(text) + QStringLiteral("</td>");
+    return cellLine(width, QString(), escapeCellText(text), QString());
+}
+
+QString leftPlainCell(const QString &width, const QString &text)
+{
+    return cellLine(width, QString(), escapeCellText(text), QString(), true);
 }
 
 } // namespace writers::html

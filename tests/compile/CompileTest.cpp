@@ -3,6 +3,7 @@
 #include "compile/Compile.h"
 
 #include "EditorWindows.h"
+#include "PlanWorkbooks.h"
 #include "ShippedFiles.h"
 #include "TextFormats.h"
 #include "editor/DocumentCommands.h"
@@ -17,6 +18,7 @@
 #include "workspace/Commands.h"
 #include "workspace/PlanFiles.h"
 #include "workspace/SharedState.h"
+#include "writers/ScratchFile.h"
 #include "editor/DocumentFiles.h"
 
 #include <QAction>
@@ -135,7 +137,26 @@ QStringList expectedOrder()
                       "M1-A2", "Telephone:", "M1-A3", "1.1.2 Planned launch date", "M1-A4", "1.1.3 Activity sector",
                       "M1-A5", "1.1.4 Summary presentation of the project", "M1-A6", "1.1.5 Competitive advantages",
                       "M1-A7", "1.2 Mission", "M1-A8", "1.3 Objectives", "M1-A9", "1.4 Timetable", "M1-A10",
-                      "2. The entrepreneur", "3. Marketing", "4. Production Activities", "4.1 Production", "M3-A1",
+                      "2. The entrepreneur", "2.1 Basic information", "Name: ", "P1.2.2", "Address: ", "P1.3.2",
+                      "Postal code: ", "P1.4.2", "Birth date: ", "P1.5.2", "Phone: ", "P1.7.2", "Fax: ", "P1.8.2",
+                      "E-mail: ", "P1.9.2", "2.2 Education", "P1.13.1", "P1.13.3", "P1.19.3", "2.3 Work experience",
+                      "P1.21.1", "P1.27.3", "2.4 Accomplishments", "P1.29.1\nP1.30.1\nP1.31.1\nP1.32.1\nP1.33.1\nP1.34.1\n",
+                      "2.5 Personal balance sheet", "Assets", "P2.2.1", "P2.2.2", "P2.11.2", "P2.12.3",
+                      "Liabilities", "P2.16.1", "P2.21.2", "P2.22.3", "2.6 Financial obligations", "P3.2.1", "P3.3.2",
+                      "Total", "P3.4.3", "2.7 Credit record", "P3.6.1", "P3.6.4", "P3.11.4",
+                      "3. Marketing", "3.1 The product of service", "3.1.1 Description of the product or service",
+                      "M2-A1", "3.1.2 Strengths and weaknesses", "M2-A2", "3.1.3 Guarantee", "M2-A3",
+                      "3.1.4 After-sale service", "M2-A4", "3.1.5 Breadth of customer services", "M2-A5",
+                      "3.1.6 Comparative table", "M1.3.1", "M1.3.4", "M1.4.1", "M1.20.4", "3.2 Activity sector",
+                      "3.2.1 General presentation", "M2-A6", "3.2.2 Evolution", "M2-A7", "3.2.3 Threats and opportunities",
+                      "M2-A8", "3.2.4 Knowledge of the activity sector", "M2-A9", "3.3 Target market",
+                      "3.3.1 Geographic area", "M2-A10", "3.3.2 Portrait of the typical client",
+                      "\n\nHere is a snapshot of our target customers:\n\n", "Nature of clientele", "M2.1.2",
+                      "Description of clientele", "M2.2.2", "Nature of links with present suppliers", "M2.10.2",
+                      "3.4 Competitive analysis", "M3.4.1", "M3.16.4", "Advantages of our offer", "M3.18.1",
+                      "M3.19.1", "M3.20.1", "3.5 Marketing strategy", "3.5.1 Advertising and promotion", "M2-A11",
+                      "3.5.2 Pricing policy", "M2-A12", "3.5.3 Sales and distribution", "M2-A13",
+                      "4. Production Activities", "4.1 Production", "M3-A1",
                       "4.2 Equipment", "M3-A2", "4.3 Technology", "M3-A3", "4.4 Quality", "M3-A4",
                       "4.5 Environment", "M3-A5", "4.6 Location", "M3-A6", "M3-A7", "M3-A8", "5. Human resources",
                       "5.1  Entrepreneur's role", "M4-A1", "5.2  Work force", "5.2.1  Number of jobs created",
@@ -147,12 +168,32 @@ QStringList expectedOrder()
                       "6.3 Additional information regarding suppliers", "M5-A5",
                       "6.4 Additional information regarding clients", "M5-A6",
                       "6.5 Additional information regarding the association", "M5-A7", "7. Financial planning",
+                      "7.1 Initial assumptions",
+                      "Here are the main financial hypotheses on which all the provisional financial planning of the "
+                      "section will be based. \n\n7.1.1 Purchases",
+                      "We forecast that for each dollar of purchases :\n\tF10.3.3 will be paid cash.\n"
+                      "\tF10.4.3 will be paid in 30 days.\n\tF10.5.3 will be paid in 60 days.\n"
+                      "\tF10.6.3 will be paid in 90 days.\n\tF10.7.3 will be paid after 90 days.\n\n7.1.2 Sales",
+                      "We forecast that for each dollar of sales :\n\tF10.11.3 will be paid cash.\n"
+                      "\tF10.12.3 will be paid in 30 days.\n\tF10.13.3 will be paid in 60 days.\n"
+                      "\tF10.14.3 will be paid in 90 days.\n\tF10.15.3 will be paid after 90 days.\n\n7.1.3 Loans",
+                      "The line of credit will be financed at F10.19.3.\n"
+                      "Short-term loans will be financed at F10.20.3 over a F10.24.3 months period.\n"
+                      "Long-term loans will be financed at F10.21.3 over a  F10.25.3 months period.\n\n",
+                      "7.2 Income statement", "F5.3.1", "F5.4.1", "F5.43.3", "7.3 Forecast balance sheet", "F3.2.1",
+                      "F3.3.2", "F3.20.3", "LIABILITIES", "Short-term liabilities", "F3.24.1", "Long-term liabilities",
+                      "F3.31.1", "Shareholder's equity", "F3.36.1", "F3.42.3", "7.4 Cash flow budget", "7.4.1 Year 1",
+                      "7.4.2 Year 2", "7.4.3 Cash flow budget summary", "7.5 Need for and sources of financing",
+                      "7.6 Advertising and promotion", "7.7 Profitability threshold", "Year 1", "Forecasted sales",
+                      "F1.5.2", "F1.5.5", "Operation costs", "F1.9.1", "F1.26.7", "F1.27.1", "Break-even point",
+                      "F1.29.2", "F1.29.5", "7.8 Depreciation and amortization table", "7.9 Financial ratios",
                       "8. Appendices"};
     return order;
 }
 
 TEST_F(CompileTest, CompilesThePlanInOrder)
 {
+    ASSERT_TRUE(testsupport::fillWithCellNames(m_plan));
     m_dialogs.pushButton(ui::vbOK);
     ASSERT_TRUE(compile::imp_fin_Click()) << (m_dialogs.asked().empty() ? "" : m_dialogs.last().text.toStdString());
     ASSERT_EQ(m_dialogs.asked().size(), 1u);
@@ -161,7 +202,7 @@ TEST_F(CompileTest, CompilesThePlanInOrder)
     EXPECT_EQ(m_dialogs.last().icon(), int(ui::vbInformation));
     EXPECT_EQ(m_dialogs.last().buttons(), int(ui::vbOKOnly));
 
-    const QString all = plainText();
+    const QString all = plainText().replace(QChar(0x2029), QLatin1Char('\n'));
     qsizetype at = 0;
     for (const QString &expected : expectedOrder()) {
         const qsizetype found = all.indexOf(expected, at);
@@ -200,13 +241,17 @@ TEST_F(CompileTest, CompilesThePlanInOrder)
     // Fields 1 to 8 the contents, 9 to 16 the chapter headers; each chapter on its own page,
     // and the contents field of each holds that page.
     EXPECT_EQ(text().FieldCount(), 16);
+    int previous = 1;
     for (int chapter = 1; chapter <= 8; ++chapter) {
         SCOPED_TRACE(chapter);
         EXPECT_EQ(fieldText(text(), chapter + 8), compile::chapterTitle(chapter));
-        EXPECT_EQ(fieldPage(text(), chapter + 8), chapter + 1);
-        EXPECT_EQ(fieldText(text(), chapter), QString::number(chapter + 1));
+        const int page = fieldPage(text(), chapter + 8);
+        EXPECT_GT(page, previous);
+        EXPECT_EQ(fieldText(text(), chapter), QString::number(page));
+        previous = page;
     }
-    EXPECT_EQ(text().CurrentPages(), 9);
+    EXPECT_EQ(fieldPage(text(), 9), 2);
+    EXPECT_EQ(previous, text().CurrentPages());
 
     // The whole document in Arial; caption = plan stem + ".txm"; the caret after the first character.
     EXPECT_EQ(window().Caption(), m_folder->filePath(QStringLiteral("Plans/shop.txm")));
@@ -235,6 +280,9 @@ TEST_F(CompileTest, SecondCompileNumbersItsOwnFields)
     m_dialogs.pushButton(ui::vbOK);
     ASSERT_TRUE(compile::imp_fin_Click());
     const int firstPages = text().CurrentPages();
+    QStringList firstNumbers;
+    for (int chapter = 1; chapter <= 8; ++chapter)
+        firstNumbers << fieldText(text(), chapter);
     text().setSelStart(text().document()->characterCount() - 1); // the second plan after the first
     text().setSelText(QString(QChar(12)));
     m_dialogs.pushButton(ui::vbOK);
@@ -243,11 +291,28 @@ TEST_F(CompileTest, SecondCompileNumbersItsOwnFields)
     // The first plan's numbers stay; the second's fields 17 to 24 hold pages after the first.
     for (int chapter = 1; chapter <= 8; ++chapter) {
         SCOPED_TRACE(chapter);
-        EXPECT_EQ(fieldText(text(), chapter), QString::number(chapter + 1));
+        EXPECT_EQ(fieldText(text(), chapter), firstNumbers[chapter - 1]);
         const int page = fieldPage(text(), 24 + chapter);
         EXPECT_GT(page, firstPages);
         EXPECT_EQ(fieldText(text(), 16 + chapter), QString::number(page));
     }
+}
+
+// Drops every record of a question list but its first `count`.
+void keepFirstRecords(const QString &plan, const char *list, int count)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("spoil"));
+        db.setDatabaseName(plan);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM %1 WHERE rowid NOT IN (SELECT rowid FROM %1 LIMIT %2)")
+                               .arg(QLatin1String(list))
+                               .arg(count)));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("spoil"));
 }
 
 // Before anything is written: a missing contents template or a list short of questions gives
@@ -263,18 +328,8 @@ TEST_F(CompileTest, MissingInputsStopBeforeWriting)
         {"no tdm.rtf", [](CompileTest &t) { QFile::remove(t.m_folder->filePath(QStringLiteral("tdm.rtf"))); },
          QStringLiteral("tdm.rtf")},
         {"no plan database", [](CompileTest &t) { QFile::remove(t.m_plan); }, QStringLiteral("shop.pag")},
-        {"short list", [](CompileTest &t) {
-             // Menu4 keeps 6 of the 7 questions that chapter 5 reads.
-             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("spoil"));
-             db.setDatabaseName(t.m_plan);
-             ASSERT_TRUE(db.open());
-             QSqlQuery q(db);
-             ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Menu4 WHERE rowid NOT IN (SELECT rowid FROM Menu4 LIMIT 6)")));
-             q.finish();
-             db.close();
-             db = QSqlDatabase();
-             QSqlDatabase::removeDatabase(QStringLiteral("spoil"));
-         }, QStringLiteral("\"Menu4\"")},
+        // Menu4 keeps 6 of the 7 questions that chapter 5 reads.
+        {"short list", [](CompileTest &t) { keepFirstRecords(t.m_plan, "Menu4", 6); }, QStringLiteral("\"Menu4\"")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -478,15 +533,16 @@ TEST_F(CompileTest, PrintedPlanMatchesItsContentsPage)
         m_dialogs.pushButton(ui::vbOK);
         ASSERT_TRUE(compile::imp_fin_Click());
         if (padTo == 0) {
-            EXPECT_EQ(text().CurrentPages(), 9);
+            // The contents page, one page for each answer chapter, and the workbook chapters.
+            EXPECT_EQ(text().CurrentPages(), 23);
             if (!keep.isEmpty()) {
                 editor::Zoder::existing()->resize(1100, 800);
                 QCoreApplication::processEvents();
                 editor::Zoder::existing()->grab().save(out + QStringLiteral("/editor.png"));
             }
         } else {
-            EXPECT_GT(text().CurrentPages(), 12);
-            EXPECT_GT(fieldText(text(), 8).toInt(), 9);
+            EXPECT_GT(text().CurrentPages(), 30);
+            EXPECT_GT(fieldText(text(), 8).toInt(), 23);
         }
         checkPrintedContents(text(), out + QStringLiteral("/plan-%1.pdf").arg(padTo));
     }
@@ -527,7 +583,7 @@ TEST_F(CompileTest, CommandLineCompileSavesThePlan)
     ASSERT_TRUE(editor::loadDocumentFile(saved, out).ok);
     EXPECT_EQ(saved.FieldCount(), 16);
     for (int chapter = 1; chapter <= 8; ++chapter)
-        EXPECT_EQ(fieldText(saved, chapter), QString::number(chapter + 1));
+        EXPECT_EQ(fieldText(saved, chapter), QString::number(fieldPage(saved, chapter + 8)));
     EXPECT_TRUE(saved.document()->toPlainText().contains(QStringLiteral("M5-A7")));
 
     // A plan that is not there: exit code 1 and the reason, no file.
@@ -584,6 +640,274 @@ TEST_F(CompileTest, NoWindowOrNoPlanGivesOneMessage)
     ASSERT_EQ(m_dialogs.asked().size(), 1u);
     EXPECT_EQ(m_dialogs.last().text, QStringLiteral("No business plan is open."));
     EXPECT_TRUE(text().document()->isEmpty());
+}
+
+// Every table file of the compile, in order, as it stood when the compile next yielded.
+class ScratchRecorder {
+public:
+    ScratchRecorder()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QFile f(writers::ScratchFile::path());
+            if (!f.open(QIODevice::ReadOnly))
+                return;
+            const QByteArray now = f.readAll();
+            if (files.isEmpty() || files.last() != now)
+                files << now;
+        });
+        m_timer.start();
+    }
+    QList<QByteArray> files;
+
+private:
+    QTimer m_timer;
+};
+
+QByteArray goldenFile(const QString &name)
+{
+    QFile f(testsupport::sourceDir() + QStringLiteral("/tests/compile/golden/") + name + QStringLiteral(".htm"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The compile's own table files against their golden copies, between the writers' files, in
+// the order of the plan.
+TEST_F(CompileTest, EachTableFileMatchesItsGoldenCopy)
+{
+    ASSERT_TRUE(testsupport::fillWithCellNames(m_plan));
+    ScratchRecorder recorder;
+    m_dialogs.pushButton(ui::vbOK);
+    ASSERT_TRUE(compile::imp_fin_Click());
+    // 2.2, 2.3, 2.5, 2.6, 2.7, 3.1.6, 3.4, 7.2, 7.3, then five writers, 7.7, and two writers.
+    const std::vector<std::pair<int, const char *>> golden{
+        {0, "2.2-education"}, {1, "2.3-work-experience"}, {2, "2.5-personal-balance"}, {3, "2.6-obligations"},
+        {4, "2.7-credit-record"}, {5, "3.1.6-comparative"}, {6, "3.4-competition"}, {7, "7.2-income-statement"},
+        {8, "7.3-forecast-balance"}, {14, "7.7-break-even"}};
+    ASSERT_EQ(recorder.files.size(), 17);
+    for (const auto &[index, name] : golden) {
+        SCOPED_TRACE(name);
+        const QByteArray expected = goldenFile(QLatin1String(name));
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(recorder.files[index], expected);
+    }
+    const int writerLines[] = {1028, 1028, 386, 220, 500};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(recorder.files[9 + i].count("\r\n"), writerLines[i]) << i;
+    EXPECT_EQ(recorder.files[15].count("\r\n"), 204);
+    EXPECT_EQ(recorder.files[16].count("\r\n"), 68);
+}
+
+// "<", "&", quotes and line breaks typed in a workbook appear as typed in every table.
+TEST_F(CompileTest, MarkupInWorkbookCellsAppearsLiterally)
+{
+    ASSERT_TRUE(testsupport::fillWithCellNames(m_plan));
+    // The same kind of text in the text-control tables and in the lines of 2.4.
+    ASSERT_TRUE(testsupport::changeWorkbookFile(workspace::promoterWorkbookPath(m_plan), [](wb::Workbook &b) {
+        b.sheet(0)->setValue(3, 2, wb::Value::text(QStringLiteral("1 <rue> & \"Pins\"")));
+        b.sheet(0)->setValue(30, 1, wb::Value::text(QStringLiteral("Prix <i>Or</i> & mention")));
+        return true;
+    }));
+    ASSERT_TRUE(testsupport::changeWorkbookFile(workspace::marketWorkbookPath(m_plan), [](wb::Workbook &b) {
+        b.sheet(1)->setValue(4, 2, wb::Value::text(QStringLiteral("< 10 $ & plus")));
+        b.sheet(2)->setValue(18, 1, wb::Value::text(QStringLiteral("<b>Service</b> & prix")));
+        return true;
+    }));
+    m_dialogs.pushButton(ui::vbOK);
+    ASSERT_TRUE(compile::imp_fin_Click());
+    const QString all = plainText();
+    for (const char *typed : {"R&D <lab> \"A\"", "Actions & obligations", "<b>not bold</b>", "Prix < 5 & plus",
+                              "A&B <inc>", "Loyer & <charges>", "Taxes > 0 & dues", "Publicité & <promotion>",
+                              "1 <rue> & \"Pins\"", "Prix <i>Or</i> & mention", "< 10 $ & plus",
+                              "<b>Service</b> & prix"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(typed))) << typed;
+    EXPECT_TRUE(all.contains(QStringLiteral("first line\nsecond line")));
+    EXPECT_EQ(text().TableCellText(11, 2, 2), QStringLiteral("1 <rue> & \"Pins\""));
+    EXPECT_EQ(text().TableCellText(70, 4, 2), QStringLiteral("< 10 $ & plus"));
+    EXPECT_EQ(text().TableCellText(100, 1, 1), QStringLiteral("<b>Service</b> & prix"));
+}
+
+// The market workbook saved during the chapter's first yield: the comparative table keeps the
+// first version, the portrait, the competition and the advantages show the second.
+TEST_F(CompileTest, MarketWorkbookIsReadAgainAtThePortrait)
+{
+    ASSERT_TRUE(testsupport::fillWithCellNames(m_plan));
+    bool saved = false;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        editor::frmMDIChild *w = editor::ActiveForm();
+        const QString now = w ? w->TextControl1()->document()->toPlainText() : QString();
+        if (!saved && now.contains(QStringLiteral("3.1.6 Comparative table"))) {
+            saved = testsupport::fillWithCellNames(m_plan, QStringLiteral("v2-"), QStringLiteral("M"));
+            ASSERT_TRUE(saved);
+        }
+    });
+    timer.start();
+    m_dialogs.pushButton(ui::vbOK);
+    ASSERT_TRUE(compile::imp_fin_Click());
+    timer.stop();
+    ASSERT_TRUE(saved);
+    const QString all = plainText();
+    const qsizetype portrait = all.indexOf(QStringLiteral("3.3.2 Portrait of the typical client"));
+    ASSERT_GT(portrait, 0);
+    EXPECT_TRUE(all.left(portrait).contains(QStringLiteral("M1.4.1")));
+    EXPECT_FALSE(all.left(portrait).contains(QStringLiteral("v2-")));
+    EXPECT_EQ(text().TableCellText(70, 1, 2), QStringLiteral("v2-M2.1.2"));
+    EXPECT_EQ(text().TableCellText(100, 3, 1), QStringLiteral("v2-M3.20.1"));
+    EXPECT_TRUE(all.mid(portrait).contains(QStringLiteral("v2-M3.5.1")));
+}
+
+// The text of the table that follows a heading in the document, cell by cell.
+QTextTable *tableAfter(QTextDocument *doc, const QString &heading)
+{
+    const QTextCursor found = doc->find(heading);
+    if (found.isNull())
+        return nullptr;
+    for (QTextFrame *f : doc->rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f); t && t->firstPosition() > found.position())
+            return t;
+    return nullptr;
+}
+
+QString tableCellText(QTextTable *table, int row, int col)
+{
+    const QTextTableCell cell = table->cellAt(row, col);
+    QTextCursor c = cell.firstCursorPosition();
+    c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return c.selectedText();
+}
+
+// The financial chapter on a plan with a scenario typed: the 7.1 sentences quote the formatted
+// hypotheses, and the income statement and the balance sheet show the cells' display texts.
+TEST_F(CompileTest, FinancialChapterQuotesTheWorkbookAsDisplayed)
+{
+    const QString finance = workspace::financeWorkbookPath(m_plan);
+    ASSERT_TRUE(testsupport::changeWorkbookFile(finance, [](wb::Workbook &b) { return testsupport::typeFinanceInputs(b); }));
+    m_dialogs.pushButton(ui::vbOK);
+    ASSERT_TRUE(compile::imp_fin_Click());
+    wb::WorkbookControl book;
+    ASSERT_TRUE(book.workbookRead(finance, 5));
+    book.setActiveSheet(10);
+    auto f = [&](int r) { return book.cellFormattedText(r, 3); };
+    EXPECT_FALSE(f(3).isEmpty());
+    EXPECT_NE(f(3), book.cellText(3, 3)) << f(3).toStdString(); // the number format shows it
+    const QString all = plainText();
+    for (const QString &line :
+         {QStringLiteral("\t") + f(3) + QStringLiteral(" will be paid cash.\n"),
+          QStringLiteral("\t") + f(15) + QStringLiteral(" will be paid after 90 days.\n\n7.1.3 Loans"),
+          QStringLiteral("The line of credit will be financed at ") + f(19) + QStringLiteral(".\n"),
+          QStringLiteral("Short-term loans will be financed at ") + f(20) + QStringLiteral(" over a ") + f(24)
+              + QStringLiteral(" months period.\n"),
+          QStringLiteral("Long-term loans will be financed at ") + f(21) + QStringLiteral(" over a  ") + f(25)
+              + QStringLiteral(" months period.\n\n")})
+        EXPECT_TRUE(all.contains(line)) << line.toStdString();
+
+    struct Statement {
+        const char *heading;
+        int sheet;
+        std::vector<int> rows; // sheet row of each table row; 0: not read
+        int firstColumnFrom;   // table rows from this one have no label read
+    };
+    std::vector<int> income{3, 4, 5, 6, 7, 8, 9, 10, 11};
+    for (int r = 12; r <= 31; ++r)
+        income.push_back(r);
+    for (int r : {33, 34, 35, 36, 37, 38, 40, 41, 42, 43})
+        income.push_back(r);
+    std::vector<int> balance{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 21,
+                             24, 25, 26, 27, 28, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42};
+    const Statement statements[] = {{"7.2 Income statement", 5, income, 99}, {"7.3 Forecast balance sheet", 3, balance, 17}};
+    for (const Statement &st : statements) {
+        SCOPED_TRACE(st.heading);
+        QTextTable *table = tableAfter(text().document(), QLatin1String(st.heading));
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->rows(), 39);
+        book.setActiveSheet(st.sheet);
+        for (int i = 0; i < 39; ++i)
+            for (int c = 2; c <= 3; ++c)
+                EXPECT_EQ(tableCellText(table, i, c - 1), book.cellFormattedText(st.rows[size_t(i)], c))
+                    << "row " << i << " column " << c;
+    }
+}
+
+// A workbook that is missing, not a workbook, or short of sheets stops the compile before
+// anything is written, with one message naming it.
+TEST_F(CompileTest, WorkbooksAreCheckedBeforeWriting)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &plan)> spoil;
+        QString inMessage;
+    };
+    const std::vector<Case> cases{
+        {"no market workbook", [](const QString &plan) { QFile::remove(workspace::marketWorkbookPath(plan)); },
+         QStringLiteral("shop2.vts")},
+        {"not a workbook", [](const QString &plan) {
+             QFile f(workspace::financeWorkbookPath(plan));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write("not a workbook");
+         }, QStringLiteral("shop3.vts")},
+        {"two sheets", [](const QString &plan) {
+             ASSERT_TRUE(testsupport::changeWorkbookFile(workspace::promoterWorkbookPath(plan), [](wb::Workbook &b) {
+                 b.removeSheet(2);
+                 return true;
+             }));
+         }, QStringLiteral("shop1_1.vts")},
+        {"Menu2 short", [](const QString &plan) { keepFirstRecords(plan, "Menu2", 12); }, QStringLiteral("\"Menu2\"")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        makePlan();
+        c.spoil(m_plan);
+        m_dialogs.clearAsked();
+        m_dialogs.pushButton(ui::vbOK);
+        EXPECT_FALSE(compile::imp_fin_Click());
+        ASSERT_EQ(m_dialogs.asked().size(), 1u);
+        EXPECT_TRUE(m_dialogs.last().text.contains(c.inMessage)) << m_dialogs.last().text.toStdString();
+        EXPECT_TRUE(text().document()->isEmpty());
+        EXPECT_EQ(text().FieldCount(), 0);
+        EXPECT_FALSE(QFile::exists(writers::ScratchFile::path()));
+    }
+}
+
+// Failures after writing began: a workbook gone by its step, or a table file that cannot be
+// written. One message naming the step's file, the compile stops, the caption is reset.
+TEST_F(CompileTest, LateWorkbookAndTableFileFailuresStopWithOneMessage)
+{
+    struct Case {
+        const char *name;
+        std::function<void(CompileTest &)> spoil;
+        bool duringFirstYield; // else before the compile starts
+        QString inMessage;
+        QString lastText; // the document ends before this
+    };
+    const std::vector<Case> cases{
+        {"market workbook gone", [](CompileTest &t) { QFile::remove(workspace::marketWorkbookPath(t.m_plan)); },
+         true, QStringLiteral("shop2.vts"), QStringLiteral("3.1 The product of service")},
+        {"temp.htm unwritable", [](CompileTest &t) { QDir(t.m_folder->path()).mkpath(QStringLiteral("temp.htm/x")); },
+         false, QStringLiteral("temp.htm"), QStringLiteral("P1.13.1")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        closeEditor();
+        QFile::remove(writers::ScratchFile::path());
+        makePlan();
+        ASSERT_TRUE(testsupport::fillWithCellNames(m_plan));
+        editor::Zoder::Show();
+        window().setCaption(m_folder->filePath(QStringLiteral("Plans/shop.txm")));
+        if (c.duringFirstYield)
+            QTimer::singleShot(0, [&] { c.spoil(*this); });
+        else
+            c.spoil(*this);
+        m_dialogs.clearAsked();
+        m_dialogs.pushButton(ui::vbOK);
+        EXPECT_FALSE(compile::imp_fin_Click());
+        ASSERT_EQ(m_dialogs.asked().size(), 1u);
+        EXPECT_TRUE(m_dialogs.last().text.contains(c.inMessage)) << m_dialogs.last().text.toStdString();
+        EXPECT_TRUE(plainText().contains(QStringLiteral("1.4 Timetable")));
+        EXPECT_FALSE(plainText().contains(c.lastText)) << plainText().right(200).toStdString();
+        EXPECT_TRUE(window().Caption().startsWith(QStringLiteral("Untitled")));
+    }
+    QDir(m_folder->filePath(QStringLiteral("temp.htm"))).removeRecursively();
 }
 
 } // namespace

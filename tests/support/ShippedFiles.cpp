@@ -15,7 +15,9 @@ std::unique_ptr<QTemporaryDir> makeProgramFolder()
     const QDir src(shippedDir());
     static const QStringList kinds{"*.tpl", "*.vts", "*.rtf", "*.txm", "*.png", "*.htm", "*.ini"};
     for (const QFileInfo &fi : src.entryInfoList(kinds, QDir::Files))
-        QFile::copy(fi.absoluteFilePath(), dir->filePath(fi.fileName()));
+        // The scratch table file is the program's own, left there by a tool run: never shipped.
+        if (fi.fileName() != QLatin1String("temp.htm"))
+            QFile::copy(fi.absoluteFilePath(), dir->filePath(fi.fileName()));
     return dir;
 }
 

@@ -5,6 +5,7 @@
 #include "writers/Writers.h"
 
 #include "EditorWindows.h"
+#include "PlanWorkbooks.h"
 #include "ShippedFiles.h"
 #include "core/CellAddress.h"
 #include "core/Workbook.h"
@@ -48,22 +49,7 @@ QByteArray readAll(const QString &path)
 }
 
 // Types every input of inputs.json into the workbook, as a user would, then recalculates.
-void typeInputs(wb::Workbook &book)
-{
-    const QJsonObject root = QJsonDocument::fromJson(readAll(goldenDir() + QStringLiteral("/inputs.json"))).object();
-    for (const QJsonValue &entry : root.value(QStringLiteral("cells")).toArray()) {
-        const QJsonArray a = entry.toArray();
-        wb::Sheet *sheet = book.sheet(a.at(0).toInt() - 1);
-        ASSERT_NE(sheet, nullptr);
-        const auto pos = wb::parseCellPos(a.at(1).toString());
-        ASSERT_TRUE(pos.has_value());
-        if (a.at(2).isString())
-            sheet->setValue(pos->row, pos->col, wb::Value::text(a.at(2).toString()));
-        else
-            sheet->setValue(pos->row, pos->col, wb::Value::number(a.at(2).toDouble()));
-    }
-    book.recalc();
-}
+void typeInputs(wb::Workbook &book) { ASSERT_TRUE(testsupport::typeFinanceInputs(book)); }
 
 int crlfLines(const QByteArray &bytes) { return int(bytes.count("\r\n")); }
 
