@@ -4,13 +4,18 @@
 #include "core/DocumentOps.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace textcore;
 
@@ -117,4 +122,90 @@ TEST(Files, HtmlPicturesAndPage)
     for (auto it = back.begin().begin(); !it.atEnd(); ++it)
         n += it.fragment().charFormat().isImageFormat();
     EXPECT_EQ(n, 2);
+}
+
+namespace {
+
+void savePicture(const QString &path, QColor colour)
+{
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(colour);
+    ASSERT_TRUE(img.save(path));
+}
+
+} // namespace
+
+// A document never makes the program read the user's files: it gets pictures from its own
+// folder only, regular files of bounded size, and no style sheets or backgrounds from outside.
+// Without our loader /dev/zero ran out of memory, the FIFO hung the import (until the test's
+// time limit) and the outside picture was taken in.
+TEST(Files, DocumentsReadOnlyPicturesFromTheirOwnFolder)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("doc"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString secret = dir.filePath(QStringLiteral("secret.png"));
+    savePicture(secret, Qt::red);
+    savePicture(folder + QStringLiteral("/own.png"), Qt::green);
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder + QStringLiteral("/fifo.png")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(secret, folder + QStringLiteral("/link.png")));
+    QFile css(dir.filePath(QStringLiteral("secret.css")));
+    ASSERT_TRUE(css.open(QIODevice::WriteOnly));
+    css.write("p { color: #ff0000 }");
+    css.close();
+
+    HtmlImportOptions o;
+    o.imageFolder = folder;
+    const struct {
+        QString src;
+        bool held; // the picture itself, not the placeholder
+    } cases[] = {
+        {QStringLiteral("own.png"), true},
+        {QStringLiteral("./own.png"), true},
+        {folder + QStringLiteral("/own.png"), true},
+        {QStringLiteral("/dev/zero"), false},
+        {QStringLiteral("file:///dev/zero"), false},
+        {QStringLiteral("/dev/urandom"), false},
+        {QStringLiteral("fifo.png"), false},
+        {QStringLiteral("../secret.png"), false},
+        {secret, false},
+        {QUrl::fromLocalFile(secret).toString(), false},
+        {QStringLiteral("link.png"), false},
+        {QStringLiteral("."), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.src.toStdString());
+        QTextDocument doc;
+        QTextCursor cursor(&doc);
+        ASSERT_TRUE(insertHtml(cursor, QStringLiteral("<p><img src=\"%1\"></p>").arg(c.src), o));
+        QList<QTextImageFormat> pictures;
+        for (auto it = doc.begin().begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                pictures.append(it.fragment().charFormat().toImageFormat());
+        ASSERT_EQ(pictures.size(), 1);
+        EXPECT_EQ(pictures[0].boolProperty(textfmt::ImagePlaceholder), !c.held);
+        const QImage shown = doc.resource(QTextDocument::ImageResource, QUrl(pictures[0].name())).value<QImage>();
+        EXPECT_NE(shown.pixelColor(5, 5), QColor(Qt::red));
+        EXPECT_EQ(shown.pixelColor(5, 5) == QColor(Qt::green), c.held);
+    }
+    // Style sheets, @import and backgrounds are never read, even when the document is drawn.
+    const QString html = QStringLiteral(
+        "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"/dev/zero\">"
+        "<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">"
+        "<style>@import url(\"fifo.png\"); @import url(\"/dev/zero\");</style></head>"
+        "<body background=\"/dev/zero\"><p>text</p><table background=\"fifo.png\"><tr>"
+        "<td background=\"%2\">cell</td></tr></table></body></html>")
+                             .arg(QUrl::fromLocalFile(css.fileName()).toString(), secret);
+    ContainedDocument doc; // as the text control's
+    QTextCursor cursor(&doc);
+    ASSERT_TRUE(insertHtml(cursor, html, o));
+    EXPECT_NE(doc.begin().begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
+    QImage canvas(400, 300, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    doc.drawContents(&painter);
+    painter.end();
+    for (int y = 0; y < canvas.height(); y += 2)
+        for (int x = 0; x < canvas.width(); x += 2)
+            ASSERT_NE(canvas.pixelColor(x, y), QColor(Qt::red)) << x << "," << y;
 }

@@ -2,6 +2,7 @@
 
 #include "TextFormats.h"
 #include "core/DocumentOps.h"
+#include "core/Files.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace textcore;
@@ -365,5 +367,36 @@ TEST(NativeData, LimitsAreSharedByReaderAndWriter)
         } else {
             EXPECT_FALSE(why.isEmpty());
         }
+    }
+}
+
+// Native data shows only the pictures it holds: a name missing from its picture list gets the
+// placeholder and is never opened as a file (here a real picture outside the document).
+TEST(NativeData, PictureNamesItDoesNotHoldShowThePlaceholder)
+{
+    QTemporaryDir dir;
+    const QString outside = dir.filePath(QStringLiteral("a.png")), held = dir.filePath(QStringLiteral("b.png"));
+    QImage red(8, 6, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(outside));
+    QTextDocument doc;
+    doc.addResource(QTextDocument::ImageResource, QUrl(outside), red);
+    QTextImageFormat picture;
+    picture.setName(outside);
+    QTextCursor(&doc).insertImage(picture);
+    QByteArray data = writeNativeData(&doc);
+    // the picture list names b.png, the text still names a.png
+    const QByteArray name = outside.toUtf8();
+    const qsizetype at = data.indexOf(name);
+    ASSERT_GE(at, 0);
+    data.replace(at, name.size(), held.toUtf8());
+    ASSERT_NE(data.indexOf(name), -1);
+    for (QTextDocument *back : {new QTextDocument, static_cast<QTextDocument *>(new ContainedDocument)}) {
+        std::unique_ptr<QTextDocument> owner(back);
+        ASSERT_TRUE(readNativeData(data, back));
+        const QImage shown = back->resource(QTextDocument::ImageResource, QUrl(outside)).value<QImage>();
+        EXPECT_FALSE(shown.isNull());
+        EXPECT_NE(shown.pixelColor(2, 2), QColor(Qt::red));
+        EXPECT_EQ(shown.size(), placeholderImage().size());
     }
 }

@@ -25,6 +25,52 @@
 
 namespace textcore {
 
+QVariant ContainedDocument::loadResource(int type, const QUrl &name)
+{
+    // addresses that carry their data are read as Qt reads them; nothing else is opened
+    if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
+        return QTextDocument::loadResource(type, name);
+    return {}; // not held: an unknown name, as for any document
+}
+
+QByteArray loadPicture(const QString &src, const QString &folder)
+{
+    if (src.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+        const int comma = src.indexOf(u',');
+        if (comma < 0)
+            return {};
+        const QString head = src.mid(5, comma - 5);
+        const QByteArray payload = src.mid(comma + 1).toLatin1();
+        if (head.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
+            return QByteArray::fromBase64(payload);
+        return QByteArray::fromPercentEncoding(payload);
+    }
+    QString name = src;
+    const QUrl url(src);
+    if (url.isLocalFile())
+        name = url.toLocalFile();
+    else if (!url.scheme().isEmpty() && url.scheme().size() > 1)
+        return {}; // nothing is fetched from the network
+    if (folder.isEmpty())
+        return {};
+    // under the document's own folder, links resolved, never leaving it
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    const QFileInfo file(QDir(folder).filePath(name));
+    const QString real = file.canonicalFilePath();
+    if (root.isEmpty() || real.isEmpty() || !real.startsWith(root + u'/'))
+        return {};
+    const QFileInfo target(real);
+    if (!target.isFile() || target.size() > MaxPictureFileSize)
+        return {}; // devices, FIFOs and folders are never opened
+    QFile f(real);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = f.read(MaxPictureFileSize + 1);
+    if (bytes.size() > MaxPictureFileSize)
+        return {};
+    return bytes;
+}
+
 int formatForPath(const QString &path, bool forSave)
 {
     const QString up = path.toUpper();
@@ -188,32 +234,6 @@ double scaledSize(double base, int adjustment)
     return std::max(size, std::min(6.0, base));
 }
 
-QByteArray pictureBytes(const QString &src, const QString &folder)
-{
-    if (src.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
-        const int comma = src.indexOf(u',');
-        if (comma < 0)
-            return {};
-        const QString head = src.mid(5, comma - 5);
-        const QByteArray payload = src.mid(comma + 1).toLatin1();
-        if (head.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
-            return QByteArray::fromBase64(payload);
-        return QByteArray::fromPercentEncoding(payload);
-    }
-    QString path = src;
-    const QUrl url(src);
-    if (url.isLocalFile())
-        path = url.toLocalFile();
-    else if (!url.scheme().isEmpty() && url.scheme().size() > 1)
-        return {}; // nothing is fetched from the network
-    if (QFileInfo(path).isRelative())
-        path = QDir(folder.isEmpty() ? QStringLiteral(".") : folder).filePath(path);
-    QFile f(path);
-    if (f.size() > 64 * 1024 * 1024 || !f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
 // A row's align attribute reaches its cells (the table writers align whole rows).
 QString alignCellsByRow(const QString &html)
 {
@@ -303,7 +323,7 @@ bool insertHtml(QTextCursor &cursor, const QString &html, const HtmlImportOption
     if (page)
         readPageRule(html, page);
     QTextDocument *target = cursor.document();
-    QTextDocument tmp;
+    ContainedDocument tmp;
     tmp.setUndoRedoEnabled(false);
     tmp.setDefaultFont(options.base);
     const double baseSize = options.base.pointSizeF() > 0 ? options.base.pointSizeF() : 12.0;
@@ -344,7 +364,7 @@ bool insertHtml(QTextCursor &cursor, const QString &html, const HtmlImportOption
                 const QString src = img.name();
                 auto found = pictures.find(src);
                 if (found == pictures.end()) {
-                    const QTextImageFormat made = addPicture(target, pictureBytes(src, options.imageFolder),
+                    const QTextImageFormat made = addPicture(target, loadPicture(src, options.imageFolder),
                                                              img.width(), img.height());
                     found = pictures.insert(src, made);
                 }

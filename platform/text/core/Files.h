@@ -6,9 +6,9 @@
 #include <QByteArray>
 #include <QFont>
 #include <QString>
+#include <QTextDocument>
 
 class QTextCursor;
-class QTextDocument;
 
 namespace textcore {
 
@@ -22,6 +22,27 @@ int formatForPath(const QString &path, bool forSave);
 
 // Largest outside file the readers take; larger ones are refused, not half read.
 inline constexpr qint64 MaxFileSize = 256ll * 1024 * 1024;
+
+// Pictures that documents name: a data: address, or a file under folder (relative names, or
+// file names and file: addresses that lead into it). Only regular files of at most
+// MaxPictureFileSize are read; anything else (another folder, a device, a FIFO, the network,
+// no folder given) gives no bytes, which documents show as the placeholder. Documents load
+// nothing else by themselves: no style sheets, @import or backgrounds from outside.
+inline constexpr qint64 MaxPictureFileSize = 64ll * 1024 * 1024;
+QByteArray loadPicture(const QString &src, const QString &folder);
+
+// A document that loads nothing by itself. Qt's own loading opens any name as a local file (a
+// device that never ends, a FIFO that never answers, a file outside the document's folder)
+// for pictures, style sheets, @import and backgrounds alike; this one reads only data:
+// addresses; any other name it does not hold stays unknown (an invalid value). Pictures come in through
+// loadPicture and are added to the document.
+class ContainedDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override;
+};
 
 // Reads a whole file (refusing one larger than MaxFileSize). False with *error on failure.
 bool readFileBytes(const QString &path, QByteArray *bytes, QString *error);

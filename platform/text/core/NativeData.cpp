@@ -634,12 +634,24 @@ void build(QTextCursor &cursor, const Parsed &p, const std::vector<Item> &items,
 
 void addImages(QTextDocument *doc, const Parsed &p)
 {
+    QSet<QString> held;
     for (const auto &[name, bytes] : p.images) {
         QImage img;
         if (bytes.isEmpty() || !img.loadFromData(bytes, "PNG"))
             img = placeholderImage();
         doc->addResource(QTextDocument::ImageResource, QUrl(name), img);
+        held.insert(name);
     }
+    // a picture the data names without holding it shows the placeholder: the name is never
+    // looked up anywhere else
+    for (const QTextFormat &f : p.formats)
+        if (f.isImageFormat()) {
+            const QString name = f.toImageFormat().name();
+            if (!held.contains(name)) {
+                doc->addResource(QTextDocument::ImageResource, QUrl(name), placeholderImage());
+                held.insert(name);
+            }
+        }
 }
 
 } // namespace

@@ -83,7 +83,7 @@ struct TextControl::Private {
 
 TextControl::TextControl(QWidget *parent) : QWidget(parent), d(new Private)
 {
-    d->doc = new QTextDocument(this);
+    d->doc = new ContainedDocument(this);
     QFont base(QStringLiteral("Arial"));
     base.setPointSizeF(12);
     d->doc->setDefaultFont(base);
