@@ -99,6 +99,7 @@ QString PlanWorkbookWindow::helpPage(int sheet) const
 
 bool askToStore(WorkbookWindow &window, const QString &question)
 {
+    window.spreadControl()->commitEditing(); // a figure still being typed is an edit too
     if (!window.spreadControl()->modified())
         return true;
     const QString file = QFileInfo(window.Label1.Caption()).fileName();

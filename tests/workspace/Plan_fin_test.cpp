@@ -8,7 +8,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QTableView>
@@ -495,4 +497,39 @@ TEST_F(PlanFinTest, QuitAsksForEachWindowWithUnwrittenEdits)
     main.daf_Click();
     EXPECT_EQ(dialogs.asked().size(), 1u);
     EXPECT_EQ(ended, -1);
+}
+
+TEST_F(PlanFinTest, TypingOverAFormulaOfTheTemplateIsUndone)
+{
+    Plan_fin *w = view("bdc");
+    wb::WorkbookControl &s = *w->Spread;
+    const QString formula = s.workbook().sheet(Budget - 1)->formula(5, 2); // "Comptant" of month 1
+    ASSERT_FALSE(formula.isEmpty());
+    typeIn(&s, 4, 2, QStringLiteral("1000"));
+    const QString collected = s.cellText(5, 2);
+    typeIn(&s, 5, 2, QStringLiteral("250"));
+    EXPECT_FALSE(s.workbook().sheet(Budget - 1)->hasFormula(5, 2));
+    QKeyEvent undo(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::sendEvent(s.gridView(), &undo);
+    EXPECT_EQ(s.workbook().sheet(Budget - 1)->formula(5, 2), formula);
+    EXPECT_EQ(s.cellText(5, 2), collected);
+    EXPECT_TRUE(s.modified()); // the sale typed before is still there
+}
+
+TEST_F(PlanFinTest, AFigureStillInTheCellEditorCountsAsAnEdit)
+{
+    Plan_fin *w = view("bsf");
+    QTableView *grid = w->Spread->gridView();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(5, 1));
+    grid->edit(grid->currentIndex());
+    auto *editor = grid->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("321"));
+    dialogs.pushButton(ui::vbYes);
+    view("bsf");
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.last().text, "Store the changes to plan3.vts before reloading it?");
+    EXPECT_EQ(inFile(financePath(), Funds, 6, 2), "321");
+    EXPECT_EQ(w->Spread->cellText(6, 2), "321");
 }

@@ -170,6 +170,8 @@ void WorkbookControl::commitOpenEdit()
     if (!m_view->isEditing())
         return;
     QWidget *editor = QApplication::focusWidget();
+    if (!editor || !m_view->isAncestorOf(editor))
+        editor = m_view->indexWidget(m_view->currentIndex()); // the window is not active
     if (editor && m_view->isAncestorOf(editor)) {
         emit m_view->itemDelegate()->commitData(editor);
         emit m_view->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);

@@ -101,6 +101,8 @@ public:
     // Edits since the last successful workbookRead or workbookWrite (undoing back to that point
     // counts as none).
     bool modified() const;
+    // Ends an edit still open in a cell as Enter does, so that it counts among the edits.
+    void commitEditing() { commitOpenEdit(); }
     bool canUndo() const;
     bool canRedo() const;
     void undo();
