@@ -244,6 +244,14 @@ TEST_F(EndToEnd, FirstStartToPrintedPlan)
     for (const char *answer : {"Martin Bakery Ltd", "12 Mill Street, Lyon", "after six: 555-0135",
                                "Two deck ovens and a mixer.", "Orders by phone."})
         EXPECT_TRUE(compiled.contains(QLatin1String(answer))) << answer;
+    // The sale typed in the Cash Flow viewer is in the year-1 cash-flow table.
+    const qsizetype year1 = compiled.lastIndexOf(QStringLiteral("7.4.1 Year 1"));
+    const qsizetype year2 = compiled.lastIndexOf(QStringLiteral("7.4.2 Year 2"));
+    ASSERT_GT(year1, 0);
+    ASSERT_GT(year2, year1);
+    const QString cashFlow = compiled.mid(year1, year2 - year1);
+    EXPECT_TRUE(cashFlow.contains(QStringLiteral("Ventes"))) << cashFlow.left(400).toStdString();
+    EXPECT_TRUE(cashFlow.contains(QStringLiteral("4,500.00 $"))) << cashFlow.left(400).toStdString();
     // Every "&Print" item is back once the compile is over.
     for (const char *item : {"imp_fin", "pagt", "imp_pl"})
         EXPECT_TRUE(menu(program, item)->isEnabled()) << item;
