@@ -409,7 +409,13 @@ bool DataControl::Refresh()
     }
     const QString path = resolvePath(m_databaseName);
     if (path.isEmpty()) {
-        fail(tr("The file \"%1\" does not exist.").arg(shown(m_databaseName)));
+        QString named = m_databaseName;
+        named.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QFileInfo info(QDir::current().absoluteFilePath(named));
+        QString why = tr("The file \"%1\" does not exist.").arg(shown(m_databaseName));
+        if (info.isDir())
+            why += QLatin1Char(' ') + tr("It is a folder.");
+        fail(why);
         return finish(false);
     }
     if (m_recordSource.isEmpty()) {
@@ -447,7 +453,10 @@ bool DataControl::Refresh()
         QSqlQuery q(dbc);
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
-            error = tr("The file \"%1\" is not a Tessaro database.").arg(shown(path));
+            // the reason matters: a good plan that cannot be read here (its journal on a
+            // read-only disk) reads the same as a file that is no database at all
+            error = tr("The file \"%1\" is not a Tessaro database.").arg(shown(path)) + QLatin1Char(' ')
+                    + tr("It cannot be read: %1.").arg(q.lastError().text().trimmed());
         } else {
             while (q.next()) {
                 const QString name = q.value(0).toString();

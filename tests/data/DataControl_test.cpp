@@ -209,7 +209,17 @@ TEST_F(DataControlTest, MissingBadOrIncompleteFilesAreReportedAndNeverCreated)
     data.setDatabaseName(junk.fileName());
     EXPECT_FALSE(data.Refresh());
     EXPECT_TRUE(data.LastError().contains("not a Tessaro database")) << data.LastError().toStdString();
+    // and why: what SQLite found
+    EXPECT_TRUE(data.LastError().contains("database. It cannot be read: ")) << data.LastError().toStdString();
+    EXPECT_TRUE(data.LastError().contains("not a database")) << data.LastError().toStdString();
     EXPECT_EQ(QFileInfo(junk.fileName()).size(), 4096);
+
+    // a folder where the plan should be: the message says so
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.pag"));
+    data.setDatabaseName(dir.filePath("folder.pag"));
+    EXPECT_FALSE(data.Refresh());
+    EXPECT_TRUE(data.LastError().startsWith("The file \"")) << data.LastError().toStdString();
+    EXPECT_TRUE(data.LastError().endsWith("\" does not exist. It is a folder.")) << data.LastError().toStdString();
 
     data.setDatabaseName(path);
     data.setRecordSource("Menu9");
