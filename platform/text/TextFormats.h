@@ -14,6 +14,9 @@
 // Paragraph frames: a block format carrying FrameStyle (int, the parts and styles of
 // core/ParagraphFrames.h that are on), FrameLineWidth and FrameDistance (int, twips); a block
 // without FrameStyle has no frame.
+// Objects: a picture the user inserted carries ObjectId (int, unique in the document); its
+// options ImageFastDisplay (bool, grey frame on screen) and ImageSaveAsData (bool, absent means
+// true) and ObjectDistances (QString "left top right bottom" in twips) ride on its image format.
 #include <QTextFormat>
 
 namespace textfmt {
@@ -28,6 +31,10 @@ enum Property : int {
     FrameStyle = QTextFormat::UserProperty + 40,
     FrameLineWidth = QTextFormat::UserProperty + 41,
     FrameDistance = QTextFormat::UserProperty + 42,
+    ObjectId = QTextFormat::UserProperty + 43,
+    ImageFastDisplay = QTextFormat::UserProperty + 44,
+    ImageSaveAsData = QTextFormat::UserProperty + 45,
+    ObjectDistances = QTextFormat::UserProperty + 46,
 };
 
 // Document property (int): the serial the next inserted table gets; kept through native files.

@@ -4,6 +4,7 @@
 #include "core/DocumentOps.h"
 #include "core/PageLayout.h"
 #include "view/TextControl.h"
+#include "view/ObjectMarks.h"
 #include "view/ViewMarks.h"
 
 #include <QKeyEvent>
@@ -199,8 +200,6 @@ void PageView::paintEvent(QPaintEvent *event)
 void PageView::paintScreenMarks(QPainter &p, int index)
 {
     const bool chars = m_control->controlCharsShown(), grid = m_control->tableGridLinesShown();
-    if (!chars && !grid)
-        return;
     // In document coordinates over the page's content, as drawPage lays it out.
     const PageSetup page = m_control->pageSetup();
     const double ch = m_control->document()->pageSize().height();
@@ -210,6 +209,7 @@ void PageView::paintScreenMarks(QPainter &p, int index)
     p.translate(left, twipsToLayout(page.top));
     p.setClipRect(QRectF(-left, 0, twipsToLayout(page.width), ch), Qt::IntersectClip);
     p.translate(0, -index * ch);
+    paintFastDisplayPictures(&p, m_control->document(), index * ch, (index + 1) * ch);
     if (grid)
         paintTableGridLines(&p, m_control->document(), index * ch, (index + 1) * ch);
     if (chars)
@@ -245,7 +245,14 @@ void PageView::mousePressEvent(QMouseEvent *e)
     if (e->button() != Qt::LeftButton)
         return;
     QTextCursor c = m_control->textCursor();
-    c.setPosition(hitPosition(e->position()), e->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    const int hit = hitPosition(e->position());
+    c.setPosition(hit, e->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    // a click on a picture selects it
+    if (const int picture = pictureAt(m_control->document(), hit, toDocument(e->position()));
+        picture >= 0 && !(e->modifiers() & Qt::ShiftModifier)) {
+        c.setPosition(picture);
+        c.setPosition(picture + 1, QTextCursor::KeepAnchor);
+    }
     m_control->setTextCursor(c);
     m_caretOn = true;
     viewport()->update();

@@ -38,7 +38,8 @@ protected:
 
 private:
     int hitPosition(QPointF viewPoint) const;
-    // Control characters and table grid lines over page index (0-based); screen only.
+    // Fast-display picture frames, control characters and table grid lines over page index
+    // (0-based); screen only.
     void paintScreenMarks(QPainter &p, int index);
     TextControl *m_control;
     QTimer m_blink;

@@ -1,6 +1,7 @@
 #include "view/TextControl.h"
 
 #include "TextFormats.h"
+#include "core/DocumentObjects.h"
 #include "core/DocumentOps.h"
 #include "core/Files.h"
 #include "core/NativeData.h"
@@ -450,6 +451,92 @@ void TextControl::setFrameDistance(int twips)
         return;
     Private::Op op(d, EditFormatting);
     applyFrameDistance(d->cursor, twips);
+}
+
+// ---------------------------------------------------------------- objects
+
+QString TextControl::ImageFilters() const
+{
+    return imageFileFilter();
+}
+
+bool TextControl::ObjectInsertAsChar(int kind, const QString &file, int pos, int scaleX, int scaleY, int, int)
+{
+    d->error.clear();
+    if (kind != 0) {
+        d->error = QStringLiteral("Unknown object kind %1").arg(kind);
+        return false;
+    }
+    QTextCursor c = d->cursor;
+    if (pos >= 0)
+        c.setPosition(std::clamp(pos, 0, d->doc->characterCount() - 1));
+    QString err;
+    Private::Op op(d, EditInput);
+    if (!insertImageFile(c, file, scaleX, scaleY, d->doc->pageSize().width(), &err)) {
+        d->error = err;
+        return false;
+    }
+    c.setPosition(c.position() - 1, QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    return true;
+}
+
+int TextControl::currentObjectId() const
+{
+    const auto o = selectedObject(d->cursor);
+    return o ? o->id() : 0;
+}
+
+int TextControl::ObjectTextflow() const
+{
+    return 0;
+}
+
+int TextControl::ObjectDistance(int index) const
+{
+    const auto o = selectedObject(d->cursor);
+    return o && index >= 1 && index <= 4 ? objectDistances(o->format)[size_t(index - 1)] : 0;
+}
+
+void TextControl::setObjectDistance(int index, int twips)
+{
+    const auto o = selectedObject(d->cursor);
+    if (!o || index < 1 || index > 4 || twips < 0)
+        return;
+    std::array<int, 4> dist = objectDistances(o->format);
+    dist[size_t(index - 1)] = std::min(twips, 31680);
+    Private::Op op(d, EditFormatting);
+    setObjectProperty(d->doc, o->position, textfmt::ObjectDistances,
+                      QStringLiteral("%1 %2 %3 %4").arg(dist[0]).arg(dist[1]).arg(dist[2]).arg(dist[3]));
+}
+
+int TextControl::ImageDisplayMode() const
+{
+    const auto o = selectedObject(d->cursor);
+    return o && o->format.boolProperty(textfmt::ImageFastDisplay) ? 1 : 0;
+}
+
+void TextControl::setImageDisplayMode(int mode)
+{
+    const auto o = selectedObject(d->cursor);
+    if (!o || (mode != 0) == o->format.boolProperty(textfmt::ImageFastDisplay))
+        return;
+    Private::Op op(d, EditFormatting);
+    setObjectProperty(d->doc, o->position, textfmt::ImageFastDisplay, mode != 0);
+    d->view->viewport()->update();
+}
+
+int TextControl::ImageSaveMode() const
+{
+    return selectedObject(d->cursor) ? 1 : 0;
+}
+
+bool TextControl::setImageSaveMode(int mode)
+{
+    if (mode != 0 || !selectedObject(d->cursor))
+        return true;
+    d->error = QStringLiteral("The picture stays saved in the document: linked pictures are not available");
+    return false;
 }
 
 // ---------------------------------------------------------------- clipboard, find

@@ -127,6 +127,26 @@ public:
     int FrameDistance() const;
     void setFrameDistance(int twips);
 
+    // ---- Objects ----
+    // A file dialog filter of the picture types the control inserts.
+    QString ImageFilters() const;
+    // Inserts kind 0 (a picture from file) at pos (-1 the caret) as a character, scaled by
+    // scaleX, scaleY percent; the last two values are not used. False with lastError() when the
+    // file is no picture; the document is then unchanged. The picture ends up selected.
+    bool ObjectInsertAsChar(int kind, const QString &file, int pos, int scaleX, int scaleY, int, int);
+    // Of the selected object: 0 in the text as a character. Distances (1 left, 2 top, 3 right,
+    // 4 bottom, twips), fast display (1: a grey frame on screen, print unchanged) and save mode
+    // (1: the picture's bytes are kept in the document). Without a selected object they read 0
+    // and setting them does nothing.
+    int ObjectTextflow() const;
+    int ObjectDistance(int index) const;
+    void setObjectDistance(int index, int twips);
+    int ImageDisplayMode() const;
+    void setImageDisplayMode(int mode);
+    int ImageSaveMode() const;
+    // Pictures are always kept in the document: 0 is refused (false, lastError() says why).
+    bool setImageSaveMode(int mode);
+
     // ---- Fields ----
     // Field numbers start at 1 in creation order; FieldCurrent is 0 while no field is current.
     int FieldCurrent() const;
@@ -227,8 +247,8 @@ public:
     void redoStep();
     int pendingUndoKind() const; // 0 none, 1 input, 2 deletion, 3 formatting
     int pendingRedoKind() const; // 0 none, 10 input, 11 deletion, 12 formatting
-    // The id of the selected object; documents hold no selectable objects yet.
-    int currentObjectId() const { return 0; }
+    // The id of the selected object (a selection of exactly one picture), 0 for none.
+    int currentObjectId() const;
     bool typingMode() const;     // true insert, false overwrite
     void setTypingMode(bool insert);
     bool controlCharsShown() const;
