@@ -1,8 +1,13 @@
-// The compile of a plan whose every answer is about 600 characters: headless into a bare text
-// control, and through the menu command into a document window of the shown editor.
+// The compile of a plan whose every answer is about 600 characters, with its three workbooks
+// filled (a text in every cell the chapters read, the financial scenario of the writers' tests
+// typed): headless into a bare text control, and through the menu command into a document
+// window of the shown editor.
 //   bench_compile [benchmark flags]      run the benchmarks
 //   bench_compile --make-plan PATH.pag   only write that plan (for run_cli.sh)
 #include "compile/Compile.h"
+#include "core/CellAddress.h"
+#include "core/VtsFile.h"
+#include "core/Workbook.h"
 #include "editor/DocumentRegistry.h"
 #include "editor/Zoder.h"
 #include "editor/frmMDIChild.h"
@@ -17,6 +22,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -30,6 +38,49 @@ QString longAnswer(int list, int record)
     while (s.size() < 600)
         s += QStringLiteral("our business serves its customers with care, on time and at a fair price; ");
     return s.left(600);
+}
+
+// Reads a workbook file, changes it and writes it back.
+template <class Change>
+bool changeWorkbook(const QString &path, Change &&change)
+{
+    wb::Workbook book;
+    QString error;
+    if (!wb::readVtsFile(path, book, &error))
+        return false;
+    book.recalculateAll();
+    change(book);
+    book.recalc();
+    return wb::writeVtsFile(book, path, &error);
+}
+
+bool fillWorkbooks(const QString &plan)
+{
+    auto texts = [](wb::Workbook &book, const QString &letter, int rows, int columns) {
+        for (int s = 0; s < book.sheetCount(); ++s)
+            for (int r = 1; r <= rows; ++r)
+                for (int c = 1; c <= columns; ++c)
+                    book.sheet(s)->setValue(r, c, wb::Value::text(QStringLiteral("%1%2.%3.%4 text of a cell").arg(letter).arg(s + 1).arg(r).arg(c)));
+    };
+    if (!changeWorkbook(workspace::promoterWorkbookPath(plan), [&](wb::Workbook &b) { texts(b, QStringLiteral("P"), 40, 4); }))
+        return false;
+    if (!changeWorkbook(workspace::marketWorkbookPath(plan), [&](wb::Workbook &b) { texts(b, QStringLiteral("M"), 25, 5); }))
+        return false;
+    QFile inputs(QStringLiteral(TESSARO_SOURCE_DIR "/tests/writers/golden/inputs.json"));
+    if (!inputs.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonArray cells = QJsonDocument::fromJson(inputs.readAll()).object().value(QStringLiteral("cells")).toArray();
+    return changeWorkbook(workspace::financeWorkbookPath(plan), [&](wb::Workbook &b) {
+        for (const QJsonValue &entry : cells) {
+            const QJsonArray a = entry.toArray();
+            wb::Sheet *sheet = b.sheet(a.at(0).toInt() - 1);
+            const auto pos = wb::parseCellPos(a.at(1).toString());
+            if (!sheet || !pos)
+                continue;
+            sheet->setValue(pos->row, pos->col,
+                            a.at(2).isString() ? wb::Value::text(a.at(2).toString()) : wb::Value::number(a.at(2).toDouble()));
+        }
+    });
 }
 
 bool makePlan(const QString &path)
@@ -52,7 +103,7 @@ bool makePlan(const QString &path)
             d.Recordset().setField(QStringLiteral("reponse"), longAnswer(l, r));
     }
     d.close();
-    return true;
+    return fillWorkbooks(path);
 }
 
 QString g_plan;

@@ -5,6 +5,7 @@
 #include "Program.h"
 
 #include "EditorWindows.h"
+#include "PlanWorkbooks.h"
 #include "ProgramFolderFixture.h"
 #include "ShippedFiles.h"
 #include "core/DocumentOps.h"
@@ -194,6 +195,18 @@ TEST_F(EndToEnd, FirstStartToPrintedPlan)
     EXPECT_EQ(stored(plan, QStringLiteral("Menu1"), 3), QStringLiteral("555-0134\r\nafter six: 555-0135"));
     EXPECT_EQ(stored(plan, QStringLiteral("Menu3"), 3), QStringLiteral("Orders by phone."));
 
+    // The three workbooks filled through the workbook library: a text of its own in every cell
+    // the chapters read, amounts in the personal balance sheet, the financial scenario typed.
+    ASSERT_TRUE(testsupport::fillWithCellNames(plan, {}, QStringLiteral("PM")));
+    ASSERT_TRUE(testsupport::changeWorkbookFile(promoterWorkbookPath(plan), [](wb::Workbook &b) {
+        for (int r = 2; r <= 11; ++r)
+            b.sheet(1)->setValue(r, 2, wb::Value::number(1250.5 * r));
+        b.sheet(1)->setFormula(12, 3, QStringLiteral("=SUM(B2:B11)"));
+        return true;
+    }));
+    ASSERT_TRUE(testsupport::changeWorkbookFile(financeWorkbookPath(plan),
+                                                [](wb::Workbook &b) { return testsupport::typeFinanceInputs(b); }));
+
     // Second start: no profile question; the plan is opened, compiled, saved.
     dialogs.clearAsked();
     app::Program program({});
@@ -252,6 +265,9 @@ TEST_F(EndToEnd, FirstStartToPrintedPlan)
     const QString cashFlow = compiled.mid(year1, year2 - year1);
     EXPECT_TRUE(cashFlow.contains(QStringLiteral("Ventes"))) << cashFlow.left(400).toStdString();
     EXPECT_TRUE(cashFlow.contains(QStringLiteral("4,500.00 $"))) << cashFlow.left(400).toStdString();
+    for (const char *workbook : {"2.1 Basic information", "P1.2.2", "12,505.00 $", "81,282.50 $", "3.3.2 Portrait of the typical client",
+                                 "M2.1.2", "M3.20.1", "7.2 Income statement", "7.9 Financial ratios"})
+        EXPECT_TRUE(compiled.contains(QLatin1String(workbook))) << workbook;
     // Every "&Print" item is back once the compile is over.
     for (const char *item : {"imp_fin", "pagt", "imp_pl"})
         EXPECT_TRUE(menu(program, item)->isEnabled()) << item;

@@ -66,6 +66,8 @@ int fieldPage(TextControl &text, int n)
     return text.currentPage();
 }
 
+QTextTable *tableAfter(QTextDocument *doc, const QString &heading);
+
 class CompileTest : public ::testing::Test {
 public:
     void SetUp() override
@@ -237,6 +239,17 @@ TEST_F(CompileTest, CompilesThePlanInOrder)
     EXPECT_EQ(above.previous().text(), QStringLiteral("1.1.1 Summary description"));
     EXPECT_TRUE(below.text().isEmpty()) << below.text().toStdString();
     EXPECT_EQ(below.next().text(), QStringLiteral("1.1.2 Planned launch date"));
+
+    // The 2.2 table as the HTML block leaves it: the heading's empty paragraph above it, the
+    // block's line break below it, then the next heading.
+    QTextTable *education = tableAfter(text().document(), QStringLiteral("2.2 Education"));
+    ASSERT_NE(education, nullptr);
+    const QTextBlock aboveEducation = text().document()->findBlock(education->firstPosition() - 1);
+    const QTextBlock belowEducation = text().document()->findBlock(education->lastPosition() + 1);
+    EXPECT_TRUE(aboveEducation.text().isEmpty()) << aboveEducation.text().toStdString();
+    EXPECT_EQ(aboveEducation.previous().text(), QStringLiteral("2.2 Education"));
+    EXPECT_TRUE(belowEducation.text().isEmpty()) << belowEducation.text().toStdString();
+    EXPECT_EQ(belowEducation.next().text(), QStringLiteral("2.3 Work experience"));
 
     // Fields 1 to 8 the contents, 9 to 16 the chapter headers; each chapter on its own page,
     // and the contents field of each holds that page.
