@@ -73,14 +73,6 @@ DocumentFileResult loadDocumentFile(TextControl &control, const QString &path, i
         page.width = header.page.PageWidth;
         page.height = header.page.PageHeight;
         setPage(control, page);
-        // The control keeps a page side within 720 to 31680 twips: wide margins on a page
-        // beyond that can leave no text area once the side is limited, and such a page would
-        // save into a file that no longer loads.
-        const textcore::PageSetup shown = control.pageSetup();
-        if (shown.left + shown.right >= shown.width || shown.top + shown.bottom >= shown.height) {
-            result.message = msg::CantLoad + path;
-            return result;
-        }
         if (header.dataOffset == NativeHeaderSize)
             pageSetupRecord() = header.page;
         result.ok = true;

@@ -1,5 +1,7 @@
 #include "DocumentFormats.h"
 
+#include "core/PageSetup.h"
+
 #include <QtEndian>
 
 namespace editor {
@@ -61,12 +63,11 @@ PageSetupRecord oldNativePage()
 
 bool pageUsable(const PageSetupRecord &page)
 {
-    for (std::int32_t v : {page.MarginLeft, page.MarginTop, page.MarginRight, page.MarginBottom,
-                           page.PageHeight, page.PageWidth})
-        if (v < 1 || v > 32767)
-            return false;
-    return page.MarginLeft + page.MarginRight < page.PageWidth
-           && page.MarginTop + page.MarginBottom < page.PageHeight;
+    auto side = [](std::int32_t v) { return v >= 1 && v <= textcore::MaxPageSide; };
+    auto margin = [](std::int32_t v, std::int32_t side) { return v >= 0 && v <= side; };
+    return side(page.PageWidth) && side(page.PageHeight) //
+           && margin(page.MarginLeft, page.PageWidth) && margin(page.MarginRight, page.PageWidth)
+           && margin(page.MarginTop, page.PageHeight) && margin(page.MarginBottom, page.PageHeight);
 }
 
 NativeHeader decodeNativeHeader(const QByteArray &start)

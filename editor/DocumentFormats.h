@@ -42,7 +42,9 @@ struct NativeHeader {
 // Reads the header from the start of a file's bytes (at least the first 30 of them).
 NativeHeader decodeNativeHeader(const QByteArray &start);
 
-// A page a document can be laid out on: every value 1 to 32767 twips and room left for text.
+// A page the editor can hold, which is every page it writes: each side 1 to 32767 twips, each
+// margin from 0 to its side. Margins that leave less than the narrowest text area are laid out
+// with that narrowest area and kept as they are.
 bool pageUsable(const PageSetupRecord &page);
 
 // The page an old (tag 20) file gets: A4 with one-inch margins.

@@ -150,8 +150,8 @@ bool pageValuesValid(std::int32_t left, std::int32_t top, std::int32_t right, st
     // Each margin is held against the page size on its own, as the dialog has always done.
     return left > 0 && left <= width && right > 0 && right <= width //
            && top > 0 && top <= height && bottom > 0 && bottom <= height //
-           && width > 0 && std::int64_t(width) * 2 <= 32767 //
-           && height > 0 && height <= 32767;
+           && width > 0 && std::int64_t(width) * 2 <= textcore::MaxPageSide //
+           && height > 0 && height <= textcore::MaxPageSide;
 }
 
 } // namespace editor

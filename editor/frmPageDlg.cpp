@@ -162,12 +162,14 @@ void PageSetup(TextControl &control)
         if (current != value)
             (control.*set)(value);
     };
+    // The size first: the control holds each margin within its side, so margins set before
+    // a larger paper would be cut to the old one.
+    put(control.PageWidth(), record.PageWidth, &TextControl::setPageWidth);
+    put(control.PageHeight(), record.PageHeight, &TextControl::setPageHeight);
     put(control.PageMarginL(), record.MarginLeft, &TextControl::setPageMarginL);
     put(control.PageMarginT(), record.MarginTop, &TextControl::setPageMarginT);
     put(control.PageMarginR(), record.MarginRight, &TextControl::setPageMarginR);
     put(control.PageMarginB(), record.MarginBottom, &TextControl::setPageMarginB);
-    put(control.PageWidth(), record.PageWidth, &TextControl::setPageWidth);
-    put(control.PageHeight(), record.PageHeight, &TextControl::setPageHeight);
 }
 
 } // namespace editor

@@ -47,12 +47,8 @@ TEST_F(DocumentFiles, EveryLoadFailureGivesItsMessageAndLeavesNoWindow)
     writeBytes(path("tag22.txm"), le32(22) + goodPage + data);
     writeBytes(path("rtf.txm"), QByteArray("{\\rtf1 not native}"));
     writeBytes(path("short.txm"), le32(23) + le32(1440) + le32(1440));
-    writeBytes(path("nomargin.txm"), le32(23) + le32(0) + goodPage.mid(4) + data);
-    writeBytes(path("notext.txm"), le32(23) + le32(6120) + le32(1440) + le32(6120) + goodPage.mid(12) + data);
+    writeBytes(path("negmargin.txm"), le32(23) + le32(-1) + goodPage.mid(4) + data);
     writeBytes(path("huge.txm"), le32(23) + goodPage.left(16) + le32(15840) + le32(99999) + QByteArray(2, '\0') + data);
-    // Accepted by the header's rule, but the control limits the width to 31680: no text area.
-    writeBytes(path("limited.txm"), le32(23) + le32(32257) + le32(1) + le32(1) + le32(1) + le32(32767) + le32(32767)
-                                        + QByteArray(2, '\0') + data);
     writeBytes(path("garbage.txm"), le32(23) + goodPage + QByteArray("\x01\xff\xfe garbage that is no document"));
     QDir(folder->path()).mkdir(QStringLiteral("folder.txt"));
 
@@ -62,9 +58,8 @@ TEST_F(DocumentFiles, EveryLoadFailureGivesItsMessageAndLeavesNoWindow)
     } cases[] = {
         {"missing.txm", "Can't open file: "},  {"empty.txm", "Wrong file type: "},
         {"tag22.txm", "Wrong file type: "},    {"rtf.txm", "Wrong file type: "},
-        {"short.txm", "Can't load file: "},    {"nomargin.txm", "Can't load file: "},
-        {"notext.txm", "Can't load file: "},   {"huge.txm", "Can't load file: "},
-        {"limited.txm", "Can't load file: "},  {"garbage.txm", "Can't load file: "},
+        {"short.txm", "Can't load file: "},    {"negmargin.txm", "Can't load file: "},
+        {"huge.txm", "Can't load file: "},     {"garbage.txm", "Can't load file: "},
         {"missing.rtf", "Can't load file: "},
         {"missing.htm", "Can't load file: "},  {"missing.txt", "Can't load file: "},
         {"folder.txt", "Can't load file: "},

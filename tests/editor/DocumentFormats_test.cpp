@@ -87,12 +87,19 @@ TEST(NativeHeader, ReadsBothTagsAndRejectsTheRest)
         {"text file", QByteArray("{\\rtf1 hello}"), NativeHeader::WrongType, 0},
         {"tag 23 short", header(23, {1440, 1440, 1440}), NativeHeader::Unreadable, 0},
         {"29 bytes", header(23, {1440, 1440, 1440, 1440, 15840, 12240}).left(29), NativeHeader::Unreadable, 0},
-        {"zero margin", header(23, {0, 1440, 1440, 1440, 15840, 12240}), NativeHeader::Unreadable, 30},
-        {"negative height", header(23, {1440, 1440, 1440, 1440, -5, 12240}), NativeHeader::Unreadable, 30},
-        {"too wide", header(23, {1440, 1440, 1440, 1440, 15840, 40000}), NativeHeader::Unreadable, 30},
-        {"no text width", header(23, {6120, 1440, 6120, 1440, 15840, 12240}), NativeHeader::Unreadable, 30},
-        {"no text height", header(23, {1440, 8000, 1440, 7840, 15840, 12240}), NativeHeader::Unreadable, 30},
+        // every page the editor can hold, which is every page it writes
+        {"zero margin", header(23, {0, 1440, 1440, 1440, 15840, 12240}), NativeHeader::Ok, 30},
+        {"margins fill the width", header(23, {6120, 1440, 6120, 1440, 15840, 12240}), NativeHeader::Ok, 30},
+        {"margins beyond the height", header(23, {1440, 8000, 1440, 9000, 15840, 12240}), NativeHeader::Ok, 30},
+        {"margin as wide as the page", header(23, {12240, 1440, 12240, 1440, 15840, 12240}), NativeHeader::Ok, 30},
+        {"one-twip paper", header(23, {1, 1, 1, 1, 1, 1}), NativeHeader::Ok, 30},
         {"largest", header(23, {1, 1, 1, 1, 32767, 32767}), NativeHeader::Ok, 30},
+        // and none it cannot
+        {"negative height", header(23, {1440, 1440, 1440, 1440, -5, 12240}), NativeHeader::Unreadable, 30},
+        {"negative margin", header(23, {1440, -1, 1440, 1440, 15840, 12240}), NativeHeader::Unreadable, 30},
+        {"too wide", header(23, {1440, 1440, 1440, 1440, 15840, 40000}), NativeHeader::Unreadable, 30},
+        {"zero width", header(23, {0, 1440, 0, 1440, 15840, 0}), NativeHeader::Unreadable, 30},
+        {"margin beyond the width", header(23, {12241, 1440, 1440, 1440, 15840, 12240}), NativeHeader::Unreadable, 30},
     };
     for (const auto &c : cases) {
         const NativeHeader h = decodeNativeHeader(c.bytes);

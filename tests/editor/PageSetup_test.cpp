@@ -1,6 +1,7 @@
 // Conversions between dialog text and twips, paper recognition, validation and the dialog.
 #include "EditorFixture.h"
 
+#include "editor/DocumentFiles.h"
 #include "editor/PageSetup.h"
 #include "editor/frmPageDlg.h"
 
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 using namespace editor;
 
@@ -268,4 +270,72 @@ TEST_F(PageDialog, PageSetupAppliesOkAndCancelLeavesThePage)
     EXPECT_EQ(control.PageMarginT(), 1440);
     EXPECT_EQ(control.PageWidth(), 12240);
     EXPECT_EQ(dialogs.asked().back().windowTitle, QStringLiteral("Page Setup"));
+}
+
+// What Page Setup confirms is the document's page exactly, and the native file and RTF keep
+// it: the paper is applied before the margins, the control takes the dialog's whole range, and
+// margins that leave no text area are kept (the layout uses its narrowest area).
+TEST_F(PageDialog, ConfirmedPagesReachTheDocumentAndSurviveNativeAndRtf)
+{
+    UnitScope unit(1);
+    const struct {
+        const char *what;
+        std::int32_t startWidth, startHeight;
+        int paper; // -1: the paper list is left alone
+        const char *width, *height, *left, *top, *right, *bottom;
+        std::int32_t want[6]; // left, top, right, bottom, width, height
+    } cases[] = {
+        {"side margins fill the page", 11906, 16837, 0, nullptr, nullptr, "5", nullptr, "5", nullptr,
+         {7200, 1440, 7200, 1440, 11909, 16834}},
+        {"the tallest page", 12240, 15840, -1, nullptr, "22.7549", nullptr, nullptr, nullptr, nullptr,
+         {1440, 1440, 1440, 1440, 12240, 32767}},
+        {"A5 to Letter with wide margins", 8418, 11906, 3, nullptr, nullptr, "6.25", "9", nullptr, nullptr,
+         {9000, 12960, 1440, 1440, 12240, 15840}},
+        {"the widest page", 12240, 15840, -1, "11.377", nullptr, nullptr, nullptr, nullptr, nullptr,
+         {1440, 1440, 1440, 1440, 16383, 15840}},
+        {"a tiny page", 12240, 15840, -1, "0.01", "0.01", "0.01", "0.01", "0.01", "0.01",
+         {14, 14, 14, 14, 14, 14}},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        TextControl control;
+        control.setPageWidth(c.startWidth);
+        control.setPageHeight(c.startHeight);
+        for (auto set : {&TextControl::setPageMarginL, &TextControl::setPageMarginT, &TextControl::setPageMarginR,
+                         &TextControl::setPageMarginB})
+            (control.*set)(1440);
+        control.setSelText(QStringLiteral("page text"));
+        dialogs.pushModal([&c](QDialog &d) {
+            auto &page = static_cast<frmPageDlg &>(d);
+            if (c.paper >= 0) {
+                page.cboPaperSize()->setCurrentIndex(c.paper);
+                page.cboPaperSize_click();
+            }
+            const std::pair<QLineEdit *, const char *> boxes[] = {
+                {page.txtPaperWidth(), c.width},   {page.txtPaperHeight(), c.height}, {page.txtLeftMargin(), c.left},
+                {page.txtTopMargin(), c.top},      {page.txtRightMargin(), c.right},  {page.txtBottomMargin(), c.bottom}};
+            for (const auto &[box, text] : boxes)
+                if (text)
+                    box->setText(QString::fromLatin1(text));
+            EXPECT_TRUE(page.btnOK()->isEnabled()) << c.what;
+            page.btnOk_Click();
+            return int(QDialog::Accepted);
+        });
+        PageSetup(control);
+        auto pageOf = [](const TextControl &t) {
+            return std::vector<std::int32_t>{t.PageMarginL(), t.PageMarginT(), t.PageMarginR(), t.PageMarginB(),
+                                             t.PageWidth(), t.PageHeight()};
+        };
+        const std::vector<std::int32_t> want(std::begin(c.want), std::end(c.want));
+        EXPECT_EQ(pageOf(control), want) << c.what;
+        for (const char *suffix : {".txm", ".rtf"}) {
+            const QString file = dir.filePath(QStringLiteral("page") + QLatin1String(suffix));
+            ASSERT_TRUE(writeDocumentFile(control, file).ok) << c.what << suffix;
+            TextControl back;
+            const DocumentFileResult loaded = loadDocumentFile(back, file);
+            ASSERT_TRUE(loaded.ok) << c.what << suffix << ": " << loaded.message.toStdString();
+            EXPECT_EQ(pageOf(back), want) << c.what << suffix;
+            EXPECT_TRUE(back.document()->toPlainText().contains(QStringLiteral("page text"))) << c.what << suffix;
+        }
+    }
 }

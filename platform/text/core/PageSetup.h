@@ -6,6 +6,8 @@
 namespace textcore {
 
 inline constexpr int TwipsPerInch = 1440;
+// The longest page side the editor holds (the native header's range), in twips.
+inline constexpr int MaxPageSide = 32767;
 inline constexpr int LayoutDpi = 96;
 
 inline constexpr double twipsToLayout(double twips) { return twips * LayoutDpi / TwipsPerInch; }

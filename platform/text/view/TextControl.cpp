@@ -1062,8 +1062,9 @@ PageSetup TextControl::pageSetup() const { return d->page; }
 void TextControl::setPageSetup(const PageSetup &page)
 {
     PageSetup p = page;
-    p.width = std::clamp(p.width, 720, 31680);
-    p.height = std::clamp(p.height, 720, 31680);
+    // The whole range of the native header; the layout keeps a narrowest text area of its own.
+    p.width = std::clamp(p.width, 1, textcore::MaxPageSide);
+    p.height = std::clamp(p.height, 1, textcore::MaxPageSide);
     p.left = std::clamp(p.left, 0, p.width);
     p.right = std::clamp(p.right, 0, p.width);
     p.top = std::clamp(p.top, 0, p.height);
