@@ -498,8 +498,12 @@ bool DataControl::storeBound()
 {
     for (BoundTextBox *box : m_boxes) {
         if (!box->store()) {
-            reportStoreFailure();
-            return false;
+            if (!reportStoreFailure())
+                return false;
+            // Discarded: every box shows the stored text again, and what was asked goes on.
+            for (BoundTextBox *b : m_boxes)
+                b->reload();
+            return true;
         }
     }
     return true;
@@ -510,9 +514,13 @@ bool DataControl::UpdateRecord()
     return storeBound();
 }
 
-void DataControl::reportStoreFailure()
+bool DataControl::reportStoreFailure()
 {
-    ui::dialogs().msgBox(tr("Your text could not be saved.\n%1").arg(m_lastError), ui::vbOKOnly | ui::vbExclamation);
+    const int answer = ui::dialogs().msgBox(
+        tr("Your text could not be saved.\n%1\n\nKeep editing it? Choose No to discard the unsaved text and go on.")
+            .arg(m_lastError),
+        ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton1);
+    return answer == ui::vbNo;
 }
 
 void DataControl::attach(BoundTextBox *box)
@@ -656,6 +664,10 @@ bool BoundTextBox::store()
     if (!m_changed || !m_source || m_field.isEmpty() || !m_source->Recordset().hasCurrent())
         return true;
     const QString value = m_plain ? toStored(m_plain->toPlainText()) : m_line->text();
+    if (value == m_source->Recordset().FieldText(m_field)) { // typed and undone: no change
+        m_changed = false;
+        return true;
+    }
     if (!m_source->Recordset().setField(m_field, value))
         return false;
     m_changed = false;

@@ -148,7 +148,9 @@ private:
     friend class BoundLabel;
     bool storeBound();
     void fail(const QString &message) { m_lastError = message; }
-    void reportStoreFailure();
+    // Says the text could not be saved and asks what to do: true when the user discards the
+    // unsaved text to go on, false to keep editing (the default).
+    bool reportStoreFailure();
     void attach(BoundTextBox *box);
     void detach(BoundTextBox *box);
     QString connectionName() const { return m_connection; }

@@ -342,3 +342,42 @@ TEST_F(QuestionnaireTest, SpreadsheetsOpensTheMarketWorkbookWindowWhenThereIsOne
     setCommand("Gril", {});
     EXPECT_EQ(opened, 1);
 }
+
+// A plan that cannot be written leaves a way out: keep editing (the default) or discard the
+// unsaved answer and go on; an edit typed and undone is no change at all.
+TEST_F(QuestionnaireTest, AStoreThatFailsOffersToKeepEditingOrDiscard)
+{
+    keepQuestions("Menu1", 2);
+    Questionnaire *w = showQuestionnaire(QuestionList::Entrevue);
+    ASSERT_NE(w, nullptr);
+    QFile::setPermissions(plan, QFile::ReadOwner | QFile::ReadGroup);
+
+    w->Text1->setText("typed");
+    w->Text1->setText(""); // undone: the stored answer again
+    dialogs.clearAsked();
+    w->Command2_Click();
+    EXPECT_TRUE(dialogs.asked().empty());
+    EXPECT_EQ(w->Label1->Caption(), "Q2");
+
+    w->Text1->setText("typed");
+    w->Command1_Click(); // unanswered: the default keeps editing
+    ASSERT_FALSE(dialogs.asked().empty());
+    EXPECT_EQ(dialogs.last().style & 0xF, int(ui::vbYesNo));
+    EXPECT_TRUE(dialogs.last().text.startsWith("Your text could not be saved.")) << dialogs.last().text.toStdString();
+    EXPECT_EQ(w->Label1->Caption(), "Q2");
+    EXPECT_EQ(w->Text1->Text(), "typed");
+
+    dialogs.pushButton(ui::vbNo); // discard and go on
+    w->Command1_Click();
+    EXPECT_EQ(w->Label1->Caption(), "Q1");
+    EXPECT_EQ(w->Text1->Text(), "");
+
+    w->Text1->setText("typed again");
+    dialogs.pushButton(ui::vbYes);
+    EXPECT_FALSE(w->close());
+    dialogs.pushButton(ui::vbNo);
+    EXPECT_TRUE(w->close());
+    QFile::setPermissions(plan, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(answer(plan, "Menu1", 1), "");
+    EXPECT_EQ(answer(plan, "Menu1", 2), "");
+}
