@@ -203,3 +203,29 @@ TEST_F(Printing, NothingWithoutADocumentWindow)
     showPrintPreview();
     EXPECT_TRUE(dialogs.asked().empty());
 }
+
+// Every line is printed on its own page only: text extraction of each whole sheet (margins
+// included, where clipped text would hide) finds each line once, in order.
+TEST_F(Printing, EachPrintedPageHoldsOnlyItsOwnLines)
+{
+    showFrame();
+    TextControl *text = active()->TextControl1();
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i)
+        lines << QStringLiteral("Line%1").arg(i, 3, 10, QLatin1Char('0'));
+    text->setSelText(lines.join(QStringLiteral("\r\n")));
+    const int pages = text->CurrentPages();
+    ASSERT_GE(pages, 3);
+    dialogs.pushPrinter(ui::PrinterAnswer{1, 1, pages, 0});
+    PrintDocument();
+    ASSERT_EQ(pdfPages(pdf), pages);
+    QStringList printed;
+    for (int page = 1; page <= pages; ++page) {
+        const QString sheet = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                                QString::number(page), pdf, QStringLiteral("-")});
+        const QStringList words = sheet.simplified().split(u' ', Qt::SkipEmptyParts);
+        EXPECT_FALSE(words.isEmpty()) << page;
+        printed += words;
+    }
+    EXPECT_EQ(printed, lines);
+}

@@ -112,7 +112,11 @@ void drawPage(QPainter *painter, QTextDocument *doc, const PageSetup &page, int 
     painter->save();
     painter->setClipRect(QRectF(-left, 0, w, ch), Qt::IntersectClip);
     painter->translate(0, -(n - 1) * ch);
-    ctx.clip = QRectF(-left, (n - 1) * ch, w, ch);
+    // Qt draws every line that touches the clip: the next page's first line starts exactly at
+    // the page's foot (and the last one before ends at its top). Clipped away by the painter
+    // they would still be in a printed file's text; a clip just inside the page leaves them out.
+    constexpr double inside = 0.5;
+    ctx.clip = QRectF(-left, (n - 1) * ch + inside, w, ch - 2 * inside);
     ctx.palette.setColor(QPalette::Text, Qt::black);
     doc->documentLayout()->draw(painter, ctx);
     painter->restore();
