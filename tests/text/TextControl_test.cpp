@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QAbstractTextDocumentLayout>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -159,6 +160,47 @@ TEST(TextControlText, FormFeedAtAnEmptyParagraphStartsThePageThere)
         EXPECT_EQ(got, tc.paragraphs) << qPrintable(tc.typed.join(u'|'));
         EXPECT_EQ(c.CurrentPages(), int(tc.paragraphs.filter(QStringLiteral("*")).size()) + 1);
         EXPECT_EQ(c.SelStart(), c.document()->characterCount() - 1);
+    }
+}
+
+// A page break goes with the text around it: deleting, cutting or typing over "A", form feed,
+// "B" leaves one page, and a selection that starts inside a paragraph leaves its paragraph's
+// break as it was.
+TEST(TextControlText, APageBreakGoesWhenItsTextIsDeleted)
+{
+    const struct {
+        const char *what;
+        int from, length; // -1: to the end
+        std::function<void(TextControl &)> act;
+        int pages;
+    } cases[] = {
+        {"delete", 0, -1, [](TextControl &c) { c.Clip(4); }, 1},
+        {"cut", 0, -1, [](TextControl &c) { c.Clip(1); }, 1},
+        {"type over", 0, -1, [](TextControl &c) { c.setSelText(QStringLiteral("x")); }, 1},
+        {"key over", 0, -1,
+         [](TextControl &c) {
+             QKeyEvent e(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+             QApplication::sendEvent(c.focusProxy(), &e);
+         }, 1},
+        {"backspace", 0, -1,
+         [](TextControl &c) {
+             QKeyEvent e(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+             QApplication::sendEvent(c.focusProxy(), &e);
+         }, 1},
+        {"the first paragraph and its end", 0, 2, [](TextControl &c) { c.Clip(4); }, 1},
+        {"the second paragraph only", 2, -1, [](TextControl &c) { c.Clip(4); }, 2},
+    };
+    for (const auto &tc : cases) {
+        TextControl c;
+        c.setSelText(QStringLiteral("A\fB"));
+        ASSERT_EQ(c.CurrentPages(), 2);
+        c.setSelStart(tc.from);
+        c.setSelLength(tc.length);
+        tc.act(c);
+        EXPECT_EQ(c.CurrentPages(), tc.pages) << tc.what;
+        if (tc.pages == 1)
+            for (QTextBlock b = c.document()->begin(); b.isValid(); b = b.next())
+                EXPECT_FALSE(b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) << tc.what;
     }
 }
 

@@ -357,3 +357,23 @@ TEST(RtfReader, RefusalsSayWhy)
         EXPECT_EQ(load(doc, c.rtf).error, c.error) << c.rtf.constData();
     }
 }
+
+TEST(RtfReader, WhatCannotBeKeptIsSaidOnce)
+{
+    const QString tail = QStringLiteral(" that will not be kept when it is saved.");
+    const struct {
+        QByteArray rtf;
+        QString notice;
+    } cases[] = {
+        {"{\\rtf1 plain {\\b bold} {\\v}}", QString()},
+        {"{\\rtf1 a{\\footnote note}{\\footnote two}b}", "This document holds footnotes" + tail},
+        {"{\\rtf1 {\\headerl h}{\\footerf f}a{\\v gone}}", "This document holds headers or footers and hidden text" + tail},
+        {"{\\rtf1 {\\header h}{\\footnote n}a\\v gone}", "This document holds footnotes, headers or footers and hidden text" + tail},
+    };
+    for (const auto &c : cases) {
+        QTextDocument doc;
+        const auto r = load(doc, c.rtf);
+        ASSERT_TRUE(r.ok) << c.rtf.constData();
+        EXPECT_EQ(r.notice, c.notice) << c.rtf.constData();
+    }
+}

@@ -72,12 +72,31 @@ QTextCharFormat insertionFormat(const QTextCursor &cursor)
     return fmt;
 }
 
+void removeSelection(QTextCursor &cursor)
+{
+    if (!cursor.hasSelection())
+        return;
+    const QTextBlock first = cursor.document()->findBlock(cursor.selectionStart());
+    const bool across = !first.contains(cursor.selectionEnd());
+    const bool breakBefore = first.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    QTextBlockFormat bf = cursor.blockFormat();
+    if (across && bool(bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != breakBefore) {
+        if (breakBefore)
+            bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        else
+            bf.clearProperty(QTextFormat::PageBreakPolicy);
+        cursor.setBlockFormat(bf);
+    }
+    cursor.endEditBlock();
+}
+
 void insertPlainText(QTextCursor &cursor, const QString &text)
 {
     const QTextCharFormat fmt = insertionFormat(cursor);
     cursor.beginEditBlock();
-    if (cursor.hasSelection())
-        cursor.removeSelectedText();
+    removeSelection(cursor);
     QString run;
     auto flush = [&] {
         if (!run.isEmpty()) {

@@ -17,6 +17,10 @@ namespace textcore {
 // Characters take the cursor's char format, minus a field number when the cursor stands at a
 // field's edge (typing next to a field does not grow it). The cursor ends after the text.
 void insertPlainText(QTextCursor &cursor, const QString &text);
+// Removes the cursor's selection. The paragraph left where the selection began keeps that
+// paragraph's page break: Qt gives it the last paragraph's format when the selection starts at
+// a paragraph start, so a page break whose text was deleted would otherwise stay.
+void removeSelection(QTextCursor &cursor);
 
 // The format that text typed at the cursor takes: its char format without a field number
 // unless the cursor stands inside a field (same field on both sides).

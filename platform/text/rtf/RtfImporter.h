@@ -140,6 +140,7 @@ public:
 
     PageSettings page() const { return page_; }
     PageSettings mergedPage() const;
+    QString droppedNotice() const;
     int fieldsCreated() const { return fieldsCreated_; }
 
     // Listener
@@ -226,6 +227,8 @@ private:
     const ImportOptions &opts_;
     std::vector<State> states_;
     std::size_t unkeptGroups_ = 0;
+    enum Dropped : unsigned { DroppedFootnotes = 1, DroppedHeadersFooters = 2, DroppedHidden = 4 };
+    unsigned dropped_ = 0; // what the file holds that the document does not keep
     std::vector<TableCtx> tables_;
     std::vector<RowDef> rowDefs_;
     std::unordered_map<int, Font> fonts_;

@@ -6,6 +6,7 @@
 #include "rtf/RtfUnits.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -156,6 +157,15 @@ void Importer::destination(Kw id)
         break;
     case Kw::TxFieldEnd:
         closeField();
+        s.dest = Dest::Skip;
+        break;
+    case Kw::Footnote:
+        dropped_ |= DroppedFootnotes;
+        s.dest = Dest::Skip;
+        break;
+    case Kw::Header: case Kw::HeaderL: case Kw::HeaderR: case Kw::HeaderF:
+    case Kw::Footer: case Kw::FooterL: case Kw::FooterR: case Kw::FooterF:
+        dropped_ |= DroppedHeadersFooters;
         s.dest = Dest::Skip;
         break;
     default:
@@ -419,8 +429,11 @@ void Importer::text(std::string_view bytes)
         skipCount_ -= static_cast<int>(k);
         i = k;
     }
-    if (s.chr.hidden)
+    if (s.chr.hidden) {
+        if (i < bytes.size())
+            dropped_ |= DroppedHidden;
         return;
+    }
     if (s.symbolFont) { // even its ASCII bytes stand for other characters
         for (; i < bytes.size(); ++i)
             if (static_cast<unsigned char>(bytes[i]) >= 0x20)
@@ -709,6 +722,19 @@ void Importer::commitFont()
     fontDefOpen_ = false;
 }
 
+QString Importer::droppedNotice() const
+{
+    QStringList kinds;
+    if (dropped_ & DroppedFootnotes) kinds << QStringLiteral("footnotes");
+    if (dropped_ & DroppedHeadersFooters) kinds << QStringLiteral("headers or footers");
+    if (dropped_ & DroppedHidden) kinds << QStringLiteral("hidden text");
+    if (kinds.isEmpty())
+        return {};
+    const QString last = kinds.takeLast();
+    const QString list = kinds.isEmpty() ? last : kinds.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return QStringLiteral("This document holds %1 that will not be kept when it is saved.").arg(list);
+}
+
 PageSettings Importer::mergedPage() const
 {
     PageSettings p = page_;
@@ -766,6 +792,7 @@ ImportResult importRtf(QTextCursor &cursor, const QByteArray &data, const Import
     cursor.endEditBlock();
     r.ok = true;
     r.fieldsCreated = imp.fieldsCreated();
+    r.notice = imp.droppedNotice();
     if (options.wholeDocument)
         r.page = imp.mergedPage();
     return r;

@@ -29,6 +29,10 @@ struct ImportResult {
     QString error;     // what is wrong with the file when !ok
     PageSettings page; // only filled for wholeDocument imports
     int fieldsCreated = 0;
+    // What the file holds that the document cannot keep, said once to the user ("This
+    // document holds footnotes and hidden text that will not be kept when it is saved.");
+    // empty when everything was kept.
+    QString notice;
 };
 
 // Inserts the RTF data at the cursor, as one edit block; the cursor ends after what was

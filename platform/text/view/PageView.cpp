@@ -341,10 +341,10 @@ void PageView::keyPressEvent(QKeyEvent *e)
         return;
     }
     case Qt::Key_Backspace:
-        edit(TextControl::EditDeletion, [&] { if (c.hasSelection()) c.removeSelectedText(); else c.deletePreviousChar(); });
+        edit(TextControl::EditDeletion, [&] { if (c.hasSelection()) removeSelection(c); else c.deletePreviousChar(); });
         return;
     case Qt::Key_Delete:
-        edit(TextControl::EditDeletion, [&] { if (c.hasSelection()) c.removeSelectedText(); else c.deleteChar(); });
+        edit(TextControl::EditDeletion, [&] { if (c.hasSelection()) removeSelection(c); else c.deleteChar(); });
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -372,7 +372,14 @@ void PageView::keyPressEvent(QKeyEvent *e)
             const QTextCharFormat fmt = insertionFormat(c);
             if (!c.hasSelection() && !m_control->typingMode() && !c.atBlockEnd())
                 c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-            c.insertText(text, fmt); // replaces a selection; plain typing merges into one undo step
+            if (c.hasSelection()) { // one undo step that replaces the selection
+                c.beginEditBlock();
+                removeSelection(c);
+                c.insertText(text, fmt);
+                c.endEditBlock();
+            } else {
+                c.insertText(text, fmt); // plain typing merges into one undo step
+            }
         });
         return;
     }

@@ -574,7 +574,7 @@ void TextControl::Clip(int operation)
         cb->setMimeData(mimeOf(d->cursor));
         if (operation == 1) {
             Private::Op op(d, EditDeletion);
-            d->cursor.removeSelectedText();
+            removeSelection(d->cursor);
         }
         break;
     case 3: {
@@ -583,8 +583,7 @@ void TextControl::Clip(int operation)
             return;
         Private::Op op(d, EditInput);
         d->cursor.beginEditBlock();
-        if (d->cursor.hasSelection())
-            d->cursor.removeSelectedText();
+        removeSelection(d->cursor);
         const int from = d->cursor.position();
         QString err;
         if (mime->hasFormat(QString::fromLatin1(NativeMime))
@@ -605,7 +604,7 @@ void TextControl::Clip(int operation)
     case 4:
         if (d->cursor.hasSelection()) {
             Private::Op op(d, EditDeletion);
-            d->cursor.removeSelectedText();
+            removeSelection(d->cursor);
         }
         break;
     default:
@@ -751,8 +750,10 @@ static bool fitLoaded(QTextDocument *doc, QString *notice, QString *err)
     bool flattened = false;
     if (!fitNativeLimits(doc, &flattened, err))
         return false;
-    if (flattened)
-        *notice = QStringLiteral("Tables nested more than %1 deep were made into plain paragraphs.").arg(MaxTableNesting);
+    if (flattened) {
+        const QString flat = QStringLiteral("Tables nested more than %1 deep were made into plain paragraphs.").arg(MaxTableNesting);
+        *notice = notice->isEmpty() ? flat : *notice + u'\n' + flat;
+    }
     return true;
 }
 
@@ -817,6 +818,7 @@ bool TextControl::loadInsertRtf(const QString &path, QString *err)
     o.nextFieldNumber = fieldCounter(d->doc);
     const rtf::ImportResult r = rtf::importRtfFile(d->cursor, path, o);
     *err = r.error;
+    d->loadNotice = r.notice;
     return r.ok;
 }
 
@@ -942,6 +944,7 @@ bool TextControl::loadReplaceRtf(const QString &path, std::optional<PageSetup> *
     *err = r.error;
     if (!r.ok)
         return false;
+    d->loadNotice = r.notice;
     *page = PageSetup{r.page.width, r.page.height, r.page.marginLeft, r.page.marginTop, r.page.marginRight,
                       r.page.marginBottom};
     return true;
