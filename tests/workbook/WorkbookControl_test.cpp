@@ -376,7 +376,7 @@ TEST(WorkbookControl, StaleFileValuesAreMarkedInTheGrid)
         s->setValue(1, 1, Value::number(10));
         StoredFormula stored;
         stored.text = QStringLiteral("_xlfn.XLOOKUP(A1,D1:D3,E1:E3)");
-        s->setStoredFormula(1, 2, QStringLiteral("=XLOOKUP(A1,D1:D3,E1:E3)"), stored, Value::number(42));
+        s->setStoredFormula(1, 2, QStringLiteral("=XLOOKUP(A1,D1:D3,E1:E3)"), &stored, Value::number(42));
         QString error;
         ASSERT_TRUE(writeVtsFile(book, path, &error)) << error.toStdString();
     }

@@ -51,15 +51,16 @@ void Engine::setFormula(Cell *c, const QString &text)
     c->formula->code.clear();
     c->formula->strings.clear();
     c->formula->stored.reset();
+    c->formula->fromFile = false;
     c->formula->stale = false;
     valueChanged(c);
 }
 
 bool Formula::passThrough() const
 {
-    return stored
-        && (syntaxError || unknownFunction || stored->type == QLatin1String("array")
-            || stored->type == QLatin1String("dataTable"));
+    return fromFile
+        && (syntaxError || unknownFunction
+            || (stored && (stored->type == QLatin1String("array") || stored->type == QLatin1String("dataTable"))));
 }
 
 void Engine::removeFormula(Cell *c)

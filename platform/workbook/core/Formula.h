@@ -57,7 +57,9 @@ struct Formula {
     // it, for dependencies, and #NAME?), or it calls a function not in the table.
     bool syntaxError = false;
     bool unknownFunction = false;
-    // From a file: the formula as stored there.
+    // From a file; with the formula as stored there when that is more than its text (a prefix,
+    // a shared or array formula), kept only then: most formulas of a file need nothing more.
+    bool fromFile = false;
     std::unique_ptr<StoredFormula> stored;
     bool stale = false; // a pass-through formula whose inputs changed since it was read
 

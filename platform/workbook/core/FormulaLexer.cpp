@@ -90,6 +90,18 @@ QString refText(const RefPart &a, const RefPart &b, bool isRange, LexToken::Whol
 bool FormulaLexer::tryWhole(qsizetype &pos, LexToken &t) const
 {
     const qsizetype n = m_s.size();
+    // Quick refusal (this runs before every reference and number): a run of letters or of
+    // digits, then ':'.
+    qsizetype k = pos < n && m_s[pos] == u'$' ? pos + 1 : pos;
+    if (k >= n)
+        return false;
+    const bool letters = isAsciiLetter(m_s[k]);
+    if (!letters && !isDigit(m_s[k]))
+        return false;
+    while (k < n && (letters ? isAsciiLetter(m_s[k]) : isDigit(m_s[k])))
+        ++k;
+    if (k >= n || m_s[k] != u':')
+        return false;
     // One side: [$]letters for columns, [$]digits for rows.
     auto side = [&](qsizetype &i, bool columns, RefPart &p) {
         const bool abs = i < n && m_s[i] == u'$';
@@ -114,16 +126,17 @@ bool FormulaLexer::tryWhole(qsizetype &pos, LexToken &t) const
         i = j;
         return true;
     };
-    for (const bool columns : {true, false}) {
+    {
+        const bool columns = letters;
         qsizetype i = pos;
         RefPart a, b;
         if (!side(i, columns, a) || i >= n || m_s[i] != u':')
-            continue;
+            return false;
         ++i;
         if (!side(i, columns, b))
-            continue;
+            return false;
         if (i < n && (isIdentChar(m_s[i]) || m_s[i] == u'(' || m_s[i] == u'!' || m_s[i] == u'$'))
-            continue;
+            return false;
         if (columns) {
             a.row = 1;
             b.row = MaxRows;

@@ -311,22 +311,42 @@ QString storedFormulaText(const QString &text)
     QStringView body(text);
     if (body.startsWith(u'='))
         body = body.mid(1);
+    // A quick scan rather than the lexer (this runs for every formula saved): the name before
+    // each '(' outside quotes, looked up only when it is not prefixed already.
     QString out;
     qsizetype copied = 0;
-    FormulaLexer lex(body);
-    for (LexToken t = lex.next(); t.kind != LexToken::End && t.kind != LexToken::Invalid; t = lex.next()) {
-        if (t.kind != LexToken::Func || t.name.startsWith(u"_xl", Qt::CaseInsensitive))
+    QChar quote;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar ch = body[i];
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
             continue;
-        const quint16 id = functionId(t.name);
+        }
+        if (ch == u'"' || ch == u'\'') {
+            quote = ch;
+            continue;
+        }
+        if (ch != u'(')
+            continue;
+        qsizetype from = i;
+        while (from > 0 && (body[from - 1].isLetterOrNumber() || body[from - 1] == u'_' || body[from - 1] == u'.'))
+            --from;
+        const QStringView name = body.mid(from, i - from);
+        if (name.isEmpty() || name.startsWith(u"_xl", Qt::CaseInsensitive))
+            continue;
+        const quint16 id = functionId(name);
         if (id == kUnknownFunction)
             continue;
         const quint8 flags = functionDef(id).flags;
         if (!(flags & (FunctionDef::NewPrefix | FunctionDef::WorksheetPrefix)))
             continue;
-        out += body.mid(copied, t.start - copied);
+        out += body.mid(copied, from - copied);
         out += flags & FunctionDef::WorksheetPrefix ? QStringLiteral("_xlfn._xlws.") : QStringLiteral("_xlfn.");
-        copied = t.start;
+        copied = from;
     }
+    if (copied == 0)
+        return body.toString();
     out += body.mid(copied);
     return out;
 }

@@ -268,6 +268,14 @@ bool readStyles(VtsPackageReader &pkg, const QString &part, std::vector<CellStyl
     return true;
 }
 
+bool isBlank(const QString &s)
+{
+    for (QChar c : s)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
 // Formula text as the model takes it: newer-function prefixes of other programs removed.
 QString cleanFormula(const QString &f)
 {
@@ -496,7 +504,7 @@ struct SheetReader {
             stored.ref = toQString(d.fRef);
             stored.sharedIndex = toQString(d.fSi);
             if (stored.type == QLatin1String("shared") && !stored.sharedIndex.isEmpty()) {
-                if (!stored.text.trimmed().isEmpty()) {
+                if (!isBlank(stored.text)) {
                     shared.insert(stored.sharedIndex, {row, col, stored.text});
                 } else if (auto it = shared.constFind(stored.sharedIndex); it != shared.constEnd()) {
                     stored.text = shiftFormula(it->text, row - it->row, col - it->col);
@@ -506,8 +514,13 @@ struct SheetReader {
         }
         if (d.s > 0 && size_t(d.s) < xfs.size() && !styleIsDefault[size_t(d.s)])
             sheet.setStyle(row, col, xfs[size_t(d.s)]);
-        if (!stored.text.trimmed().isEmpty())
-            sheet.setStoredFormula(row, col, cleanFormula(stored.text), stored, value);
+        if (!isBlank(stored.text)) {
+            // Most formulas need nothing beyond their text to be written back as read.
+            const bool prefixed = stored.text.contains(QLatin1String("_xl"));
+            const bool plain = stored.type.isEmpty() && !prefixed;
+            sheet.setStoredFormula(row, col, prefixed ? cleanFormula(stored.text) : stored.text, plain ? nullptr : &stored,
+                                   value);
+        }
         else if (!value.isEmpty())
             sheet.setValue(row, col, value);
         return true;

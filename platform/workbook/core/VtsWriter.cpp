@@ -229,14 +229,28 @@ QByteArray stylesXml(const StyleTable &t)
 struct StringTable {
     QStringList list;
     QHash<QString, int> index;
+    // Cells holding the same text usually share one buffer: a text seen before is found by its
+    // buffer, without hashing it again (a long text in many cells is hashed once).
+    QHash<const QChar *, int> byBuffer;
     int add(const QString &s)
     {
+        const QChar *buffer = s.isEmpty() ? nullptr : s.constData();
+        if (buffer) {
+            auto b = byBuffer.constFind(buffer);
+            if (b != byBuffer.constEnd() && list.at(*b).size() == s.size())
+                return *b;
+        }
         auto it = index.constFind(s);
-        if (it != index.constEnd())
-            return *it;
-        const int i = list.size();
-        index.insert(s, i);
-        list << s;
+        int i;
+        if (it != index.constEnd()) {
+            i = *it;
+        } else {
+            i = int(list.size());
+            index.insert(s, i);
+            list << s;
+        }
+        if (buffer)
+            byBuffer.insert(buffer, i);
         return i;
     }
 };

@@ -147,11 +147,13 @@ void Sheet::setFormulaWithResult(int row, int col, const QString &f, const Value
         c->value = cached;
 }
 
-void Sheet::setStoredFormula(int row, int col, const QString &f, const StoredFormula &stored, const Value &cached)
+void Sheet::setStoredFormula(int row, int col, const QString &f, const StoredFormula *stored, const Value &cached)
 {
     setFormula(row, col, f);
     if (Cell *c = findCell(row, col)) {
-        c->formula->stored = std::make_unique<StoredFormula>(stored);
+        c->formula->fromFile = true;
+        if (stored)
+            c->formula->stored = std::make_unique<StoredFormula>(*stored);
         c->value = cached;
     }
 }
@@ -165,7 +167,7 @@ const StoredFormula *Sheet::storedFormula(int row, int col) const
 bool Sheet::isPassThrough(int row, int col) const
 {
     const Cell *c = findCell(row, col);
-    if (!c || !c->formula || !c->formula->stored)
+    if (!c || !c->formula || !c->formula->fromFile)
         return false;
     if (!c->formula->bound && c->formula->code.empty())
         compileFormula(c->formula->text, *c->formula); // only sets what the text is; binding recompiles

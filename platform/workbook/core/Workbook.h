@@ -114,11 +114,13 @@ public:
     void setFormula(int row, int col, const QString &f);  // with or without the leading '='
     // For file readers: a formula with the result stored beside it, shown until calculated.
     void setFormulaWithResult(int row, int col, const QString &f, const Value &cached);
-    // The same, with the formula as the file stored it. A formula that the engine cannot
-    // evaluate (a function it does not have, syntax it does not read, an array formula) keeps
-    // `cached` as its value, and formulas reading it use that value.
-    void setStoredFormula(int row, int col, const QString &f, const StoredFormula &stored, const Value &cached);
-    const StoredFormula *storedFormula(int row, int col) const; // nullptr when none
+    // The same, for a formula as the file stored it (`stored` may be nullptr when `f` says all
+    // the file held). A formula that the engine cannot evaluate (a function it does not have,
+    // syntax it does not read, an array formula) keeps `cached` as its value, and formulas
+    // reading it use that value.
+    void setStoredFormula(int row, int col, const QString &f, const StoredFormula *stored, const Value &cached);
+    // nullptr when none, or when the formula's text says all the file held
+    const StoredFormula *storedFormula(int row, int col) const;
     // A formula shown with the value its file held, because the engine cannot evaluate it.
     bool isPassThrough(int row, int col) const;
     // Such a formula after something it reads has changed: its value may no longer hold.
