@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -399,4 +400,29 @@ TEST(NativeData, PictureNamesItDoesNotHoldShowThePlaceholder)
         EXPECT_NE(shown.pixelColor(2, 2), QColor(Qt::red));
         EXPECT_EQ(shown.size(), placeholderImage().size());
     }
+}
+
+// The writer does not recurse: tables nested deeply are written within a small stack (a
+// thread of 256 KB; the main thread's 8 MB went at ten thousand levels), and brought within
+// what a document holds by flattening.
+TEST(NativeData, DeeplyNestedTablesAreWrittenWithoutRecursion)
+{
+    const int depth = 1500;
+    QTextDocument doc;
+    nestTables(doc, depth);
+    QByteArray data;
+    QThread *writer = QThread::create([&] { data = writeNativeData(&doc); });
+    writer->setStackSize(256 * 1024);
+    writer->start();
+    ASSERT_TRUE(writer->wait());
+    delete writer;
+    EXPECT_GT(data.size(), depth * 20);
+    EXPECT_FALSE(fitsNativeData(&doc));
+    bool flattened = false;
+    QString why;
+    ASSERT_TRUE(fitNativeLimits(&doc, &flattened, &why));
+    EXPECT_TRUE(flattened);
+    QTextDocument back;
+    ASSERT_TRUE(readNativeData(writeNativeData(&doc), &back));
+    EXPECT_TRUE(back.toPlainText().contains(QStringLiteral("level%1").arg(depth)));
 }

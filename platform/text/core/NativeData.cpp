@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
 
 namespace textcore {
@@ -208,42 +209,85 @@ private:
         }
     }
 
-    void collect(Writer &items, QTextFrame::iterator it, quint32 &count)
+    // The content of the root frame, tables within tables written without recursion (documents
+    // can nest tables deeply). Each frame's or cell's items are gathered before their count is
+    // known; plain frames inside are flattened into them.
+    void writeFrame(Writer &w, QTextFrame *frame)
     {
-        for (; !it.atEnd(); ++it) {
-            if (QTextFrame *child = it.currentFrame()) {
-                if (auto *t = qobject_cast<QTextTable *>(child)) {
-                    writeTable(items, t);
-                    ++count;
-                } else {
-                    collect(items, child->begin(), count); // plain frames are flattened
+        struct Task {
+            Writer *out = nullptr; // where the finished task's bytes go
+            // items of a frame or cell
+            Writer items;
+            quint32 count = 0;
+            std::vector<QTextFrame::iterator> at;
+            // or a table: its cells, each a head and then its items
+            QList<QTextTableCell> cells;
+            qsizetype next = -1;
+        };
+        std::deque<Task> stack; // references stay valid as tasks are pushed
+        auto pushItems = [&stack](QTextFrame::iterator it, Writer *out) {
+            Task t;
+            t.out = out;
+            t.at.push_back(it);
+            stack.push_back(std::move(t));
+        };
+        pushItems(frame->begin(), &w);
+        while (!stack.empty()) {
+            Task &task = stack.back();
+            if (task.next >= 0) { // a table
+                if (task.next == task.cells.size()) {
+                    stack.pop_back();
+                    continue;
                 }
-            } else if (it.currentBlock().isValid()) {
-                writeBlock(items, it.currentBlock());
-                ++count;
+                const QTextTableCell cell = task.cells[task.next++];
+                writeCellHead(*task.out, cell);
+                pushItems(cell.begin(), task.out);
+                continue;
+            }
+            if (task.at.empty()) {
+                finishItems(task.items, task.count);
+                task.out->u32(task.count);
+                task.out->out.append(task.items.out);
+                stack.pop_back();
+                continue;
+            }
+            QTextFrame::iterator &it = task.at.back();
+            if (it.atEnd()) {
+                task.at.pop_back();
+                continue;
+            }
+            QTextFrame *child = it.currentFrame();
+            const QTextBlock block = it.currentBlock();
+            ++it;
+            if (auto *t = qobject_cast<QTextTable *>(child)) {
+                ++task.count;
+                Task table;
+                table.out = &task.items;
+                table.cells = writeTableHead(task.items, t);
+                table.next = 0;
+                stack.push_back(std::move(table));
+            } else if (child) {
+                task.at.push_back(child->begin()); // plain frames are flattened
+            } else if (block.isValid()) {
+                writeBlock(task.items, block);
+                ++task.count;
             }
         }
     }
 
-    void writeItems(Writer &w, QTextFrame::iterator it)
+    // An empty frame or cell still holds one paragraph.
+    void finishItems(Writer &items, quint32 &count)
     {
-        Writer items;
-        quint32 count = 0;
-        collect(items, it, count);
-        if (count == 0) {
-            items.u8(TagBlock);
-            items.u32(formatIndex(QTextBlockFormat()));
-            items.u32(formatIndex(QTextCharFormat()));
-            items.u32(0);
-            count = 1;
-        }
-        w.u32(count);
-        w.out.append(items.out);
+        if (count > 0)
+            return;
+        items.u8(TagBlock);
+        items.u32(formatIndex(QTextBlockFormat()));
+        items.u32(formatIndex(QTextCharFormat()));
+        items.u32(0);
+        count = 1;
     }
 
-    void writeFrame(Writer &w, QTextFrame *frame) { writeItems(w, frame->begin()); }
-
-    void writeTable(Writer &w, QTextTable *t)
+    QList<QTextTableCell> writeTableHead(Writer &w, QTextTable *t)
     {
         w.u8(TagTable);
         w.u32(formatIndex(t->format()));
@@ -257,14 +301,16 @@ private:
                     cells.append(cell);
             }
         w.u32(quint32(cells.size()));
-        for (const QTextTableCell &cell : cells) {
-            w.u32(quint32(cell.row()));
-            w.u32(quint32(cell.column()));
-            w.u32(quint32(cell.rowSpan()));
-            w.u32(quint32(cell.columnSpan()));
-            w.u32(formatIndex(cell.format()));
-            writeItems(w, cell.begin());
-        }
+        return cells;
+    }
+
+    void writeCellHead(Writer &w, const QTextTableCell &cell)
+    {
+        w.u32(quint32(cell.row()));
+        w.u32(quint32(cell.column()));
+        w.u32(quint32(cell.rowSpan()));
+        w.u32(quint32(cell.columnSpan()));
+        w.u32(formatIndex(cell.format()));
     }
 
     const QTextDocument *m_doc;
