@@ -31,6 +31,9 @@ enum Property : int {
     FrameStyle = QTextFormat::UserProperty + 40,
     FrameLineWidth = QTextFormat::UserProperty + 41,
     FrameDistance = QTextFormat::UserProperty + 42,
+    // The room (layout units) a frame's top and bottom lines added to the block's margins.
+    FrameRoomTop = QTextFormat::UserProperty + 47,
+    FrameRoomBottom = QTextFormat::UserProperty + 48,
     ObjectId = QTextFormat::UserProperty + 43,
     ImageFastDisplay = QTextFormat::UserProperty + 44,
     ImageSaveAsData = QTextFormat::UserProperty + 45,

@@ -29,8 +29,33 @@ ParagraphFrame paragraphFrame(const QTextBlockFormat &f)
     return frame;
 }
 
+double spacingBefore(const QTextBlockFormat &f)
+{
+    return f.topMargin() - f.doubleProperty(textfmt::FrameRoomTop);
+}
+
+double spacingAfter(const QTextBlockFormat &f)
+{
+    return f.bottomMargin() - f.doubleProperty(textfmt::FrameRoomBottom);
+}
+
 void setParagraphFrame(QTextBlockFormat &f, const ParagraphFrame &frame)
 {
+    const double room = twipsToLayout(frame.distance + frame.lineWidth);
+    const double top = frame.style & FrameTop ? room : 0, bottom = frame.style & FrameBottom ? room : 0;
+    const double before = spacingBefore(f), after = spacingAfter(f);
+    auto setRoom = [&f](int property, double value) {
+        if (value > 0)
+            f.setProperty(property, value);
+        else
+            f.clearProperty(property);
+    };
+    setRoom(textfmt::FrameRoomTop, top);
+    setRoom(textfmt::FrameRoomBottom, bottom);
+    if (before + top != 0 || f.hasProperty(QTextFormat::BlockTopMargin))
+        f.setTopMargin(before + top);
+    if (after + bottom != 0 || f.hasProperty(QTextFormat::BlockBottomMargin))
+        f.setBottomMargin(after + bottom);
     if (frame == ParagraphFrame{}) {
         f.clearProperty(textfmt::FrameStyle);
         f.clearProperty(textfmt::FrameLineWidth);

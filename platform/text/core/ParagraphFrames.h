@@ -35,8 +35,13 @@ struct ParagraphFrame {
 };
 
 ParagraphFrame paragraphFrame(const QTextBlockFormat &f);
-// A width or distance set on a paragraph without lines is kept for when it gets them.
+// A width or distance set on a paragraph without lines is kept for when it gets them. Top and
+// bottom lines get room of their own: it is added to the block's margins (and remembered, so
+// the paragraph's own spacing is the margin less that room).
 void setParagraphFrame(QTextBlockFormat &f, const ParagraphFrame &frame);
+// The paragraph's own spacing above and below, without a frame's room (layout units).
+double spacingBefore(const QTextBlockFormat &f);
+double spacingAfter(const QTextBlockFormat &f);
 // The state a style value leaves of the parts that were on.
 int applyFrameStyleValue(int state, int style);
 

@@ -1,5 +1,6 @@
 #include "rtf/RtfWriter.h"
 
+#include "core/ParagraphFrames.h"
 #include "rtf/RtfFrames.h"
 
 #include "TextFormats.h"
@@ -232,8 +233,8 @@ private:
         len("li", f.leftMargin());
         len("ri", f.rightMargin());
         len("fi", f.textIndent());
-        len("sb", f.topMargin());
-        len("sa", f.bottomMargin());
+        len("sb", textcore::spacingBefore(f)); // a frame's room comes back with its borders
+        len("sa", textcore::spacingAfter(f));
         for (const QTextOption::Tab &t : f.tabPositions()) {
             if (t.type == QTextOption::RightTab) body_ += "\\tqr";
             else if (t.type == QTextOption::CenterTab) body_ += "\\tqc";
