@@ -1,5 +1,7 @@
 // RTF written by other word processors, and a folder of malformed files.
 #include "RtfTestUtil.h"
+#include "core/NativeData.h"
+#include "rtf/RtfWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,5 +121,43 @@ TEST(RtfFixtures, MalformedAndTruncatedFilesFailWithoutHarm)
         EXPECT_FALSE(r.ok) << in.left(40).constData();
         EXPECT_FALSE(r.error.isEmpty());
         EXPECT_EQ(doc.toPlainText(), "keep");
+    }
+}
+
+// The round trip of every readable file and of small files of our own: read, saved as RTF and
+// as native data, read back, with the same paragraphs; what the first read could not keep is
+// said then, and our own copies hold nothing more that would be lost.
+TEST(RtfFixtures, EveryFileSurvivesSavingAsRtfAndNative)
+{
+    std::vector<std::pair<QString, QByteArray>> corpus;
+    const QDir dir(fixtures() + "/readable");
+    for (const QString &name : dir.entryList({"*.rtf"}, QDir::Files, QDir::Name))
+        corpus.emplace_back(name, readAll(dir.filePath(name)));
+    const QByteArray ours[] = {
+        "{\\rtf1\\ansi\\ansicpg950{\\fonttbl\\f0\\fnil\\fcharset0 Lucida;}\\f0 Copyright \\'a9 2004\\par next}",
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f0 {\\f1 \\'b7}\\tab item {\\f1 abg}\\par}",
+        "{\\rtf1 a" + QByteArray(300, '{') + "deep" + QByteArray(300, '}') + "\\par b}}{\\b after}",
+        "{\\rtf1 {\\header head}{\\footer foot}body{\\footnote note}\\par {\\v hidden}shown}",
+    };
+    for (const QByteArray &rtf : ours)
+        corpus.emplace_back(QString::fromLatin1(rtf.left(30)), rtf);
+    for (const auto &[name, bytes] : corpus) {
+        QTextDocument doc;
+        const auto first = load(doc, bytes);
+        ASSERT_TRUE(first.ok) << name.toStdString() << ": " << first.error.toStdString();
+        const QStringList want = paragraphs(doc);
+        EXPECT_FALSE(want.isEmpty()) << name.toStdString();
+
+        QTextDocument viaRtf;
+        const auto again = load(viaRtf, rtf::writeRtf(doc));
+        ASSERT_TRUE(again.ok) << name.toStdString() << ": " << again.error.toStdString();
+        EXPECT_EQ(paragraphs(viaRtf), want) << name.toStdString();
+        EXPECT_TRUE(again.notice.isEmpty()) << name.toStdString() << ": " << again.notice.toStdString();
+
+        QTextDocument viaNative;
+        QString error;
+        ASSERT_TRUE(textcore::readNativeData(textcore::writeNativeData(&doc), &viaNative, &error))
+            << name.toStdString() << ": " << error.toStdString();
+        EXPECT_EQ(paragraphs(viaNative), want) << name.toStdString();
     }
 }
