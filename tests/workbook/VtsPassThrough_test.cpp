@@ -274,3 +274,28 @@ TEST(OtherPrograms, DefinedNamesRoundTrip)
     ASSERT_TRUE(readVtsBytes(saved, again, &error)) << error.toStdString();
     EXPECT_EQ(again.definedNames(), book.definedNames());
 }
+
+// Sheets pointing at one part would read it again and again: such a package is refused.
+TEST(OtherPrograms, SheetsSharingOnePartAreRefused)
+{
+    VtsPackageWriter w;
+    w.add("[Content_Types].xml", "<Types/>");
+    QByteArray sheets;
+    for (int i = 1; i <= 4096; ++i)
+        sheets += "<sheet name=\"S" + QByteArray::number(i) + "\" sheetId=\"" + QByteArray::number(i) + "\" r:id=\"rId1\"/>";
+    w.add("xl/workbook.xml",
+          "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+          + sheets + "</sheets></workbook>");
+    w.add("xl/_rels/workbook.xml.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+          "Target=\"worksheets/sheet1.xml\"/></Relationships>");
+    w.add("xl/worksheets/sheet1.xml", kSheet);
+    QString error;
+    const QByteArray bytes = w.finish(&error);
+    Workbook book;
+    EXPECT_FALSE(readVtsBytes(bytes, book, &error));
+    EXPECT_EQ(error, "sheets \"S1\" and \"S2\" point at the same part xl/worksheets/sheet1.xml");
+    EXPECT_EQ(book.sheetCount(), 0);
+}

@@ -714,6 +714,14 @@ bool sheetElement(const QXmlStreamAttributes &a, const QHash<QString, Rel> &book
         *error = QStringLiteral("sheet \"%1\" has no part").arg(a.value(QLatin1String("name")).toString());
         return false;
     }
+    // Each sheet has a part of its own: one part named by many sheets would be read again for
+    // each of them, a small file standing for a huge workbook.
+    for (const SheetRef &other : *sheets)
+        if (other.part == part) {
+            *error = QStringLiteral("sheets \"%1\" and \"%2\" point at the same part %3")
+                         .arg(other.name, a.value(QLatin1String("name")).toString(), part);
+            return false;
+        }
     sheets->push_back({unescapeText(a.value(QLatin1String("name")).toString()), part});
     return true;
 }
