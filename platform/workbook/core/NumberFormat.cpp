@@ -1,4 +1,5 @@
 #include "NumberFormat.h"
+#include "Calendar.h"
 
 #include "GeneralFormat.h"
 #include "Workbook.h"
@@ -674,20 +675,6 @@ QString renderSection(const Section &s, double value, bool *isZero)
 const char *const MonthNames[] = {"January", "February", "March", "April", "May", "June", "July",
                                   "August", "September", "October", "November", "December"};
 const char *const DayNames[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
-
-// Civil date of a day count from 1970-01-01 (proleptic Gregorian calendar).
-void civilFromDays(long long z, long long *y, int *m, int *d)
-{
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long long doe = z - era * 146097;
-    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long long mp = (5 * doy + 2) / 153;
-    *d = int(doy - (153 * mp + 2) / 5 + 1);
-    *m = int(mp < 10 ? mp + 3 : mp - 9);
-    *y = yoe + era * 400 + (*m <= 2 ? 1 : 0);
-}
 
 QString pad2(long long v)
 {

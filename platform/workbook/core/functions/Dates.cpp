@@ -50,7 +50,9 @@ bool dateParts(const Args &args, int i, int &y, int &m, int &d, long long *days,
         return false;
     }
     const long long u = unixDays(serial, args.date1904());
-    civilFromDays(u, y, m, d);
+    long long year;
+    civilFromDays(u, &year, &m, &d);
+    y = int(year);
     if (days)
         *days = u;
     return true;

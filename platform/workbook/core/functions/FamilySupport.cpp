@@ -442,30 +442,6 @@ bool collectNumbers(const Args &args, int from, int to, std::vector<double> &out
     return true;
 }
 
-// Proleptic Gregorian calendar, after H. Hinnant's day algorithms.
-void civilFromDays(long long z, int &y, int &m, int &d)
-{
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long long doe = z - era * 146097;
-    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long long mp = (5 * doy + 2) / 153;
-    d = int(doy - (153 * mp + 2) / 5 + 1);
-    m = int(mp < 10 ? mp + 3 : mp - 9);
-    y = int(yoe + era * 400 + (m <= 2 ? 1 : 0));
-}
-
-long long daysFromCivil(long long y, int m, int d)
-{
-    y -= m <= 2 ? 1 : 0;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const long long yoe = y - era * 400;
-    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
 bool dateArg(const Args &args, int i, double &serial, Value &err)
 {
     const Value &v = args.has(i) ? args.val(i) : Value();
@@ -491,48 +467,3 @@ bool dateArg(const Args &args, int i, double &serial, Value &err)
 
 } // namespace wb
 
-#include "core/NumberFormat.h"
-
-namespace wb {
-
-namespace {
-
-// True when the code has calendar or clock parts outside quotes, escapes and brackets.
-bool isDateCode(const QString &code)
-{
-    bool quoted = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code[i];
-        if (quoted) {
-            quoted = c != u'"';
-            continue;
-        }
-        if (c == u'"') {
-            quoted = true;
-        } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i;
-        } else if (c == u'[') {
-            const qsizetype end = code.indexOf(u']', i);
-            if (end < 0)
-                return false;
-            const QChar k = i + 1 < end ? code[i + 1].toLower() : QChar();
-            if (k == u'h' || k == u'm' || k == u's')
-                return true;
-            i = end;
-        } else if (QStringLiteral("yYmMdDhHsS").contains(c)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
-QString formatSerial(const NumberFormat &f, double x, bool date1904)
-{
-    if (date1904 && isDateCode(f.code()))
-        x += 1462; // the formats count days from 1899-12-30
-    return f.formatNumber(x);
-}
-
-} // namespace wb

@@ -2,6 +2,7 @@
 // What the lookup, conditional, statistical and date functions share: the values of a block
 // argument read once per calculation, criteria such as ">50" or "gr*", wildcard matching and
 // the lists of numbers of an argument list.
+#include "core/Calendar.h"
 #include "core/Functions.h"
 
 #include <cmath>
@@ -78,15 +79,7 @@ bool collectNumbers(const Args &args, int from, int to, std::vector<double> &out
 // Day counts: serial numbers of the workbook's date system to days from 1970-01-01 and back.
 inline long long unixDays(double serial, bool date1904) { return (long long)std::floor(serial) - (date1904 ? 24107 : 25569); }
 inline double serialOf(long long unixDay, bool date1904) { return double(unixDay + (date1904 ? 24107 : 25569)); }
-void civilFromDays(long long days, int &y, int &m, int &d);
-long long daysFromCivil(long long y, int m, int d);
 // A date argument: a serial number, or a text that reads as a number or a date.
 bool dateArg(const Args &args, int i, double &serial, Value &err);
 
-} // namespace wb
-
-namespace wb {
-class NumberFormat;
-// A number through a format as a cell of the workbook shows it (dates in its date system).
-QString formatSerial(const NumberFormat &f, double x, bool date1904);
 } // namespace wb

@@ -64,7 +64,7 @@ Item textFn(const Args &args)
     } else if (!toNumber(v, x, e)) {
         return itemOf(e);
     }
-    return textResult(formatSerial(f, x, args.date1904()));
+    return textResult(f.formatNumber(x, nullptr, args.date1904()));
 }
 
 template <int Side> Item sideFn(const Args &args) // Side: -1 LEFT, 1 RIGHT
