@@ -135,6 +135,14 @@ const std::map<QString, std::function<QByteArray()>> &generators()
              return QByteArray("<p><img src=\"missing.png\" width=\"1e21\" height=\"-1e21\">"
                                "<img width=\"99999999999\" height=\"nan\"></p>");
          }},
+        // devices, outside files and the network named as pictures and style sheets
+        {"htm-outside-resources", [] {
+             return QByteArray("<html><head><link rel=\"stylesheet\" href=\"/etc/passwd\">"
+                               "<style>@import url(/dev/zero);</style></head><body background=\"/dev/urandom\">"
+                               "<p><img src=\"/dev/zero\"><img src=\"/dev/urandom\"><img src=\"file:///etc/passwd\">"
+                               "<img src=\"../../../../../../etc/hostname\"><img src=\"http://example.invalid/a.png\"></p>"
+                               "</body></html>");
+         }},
         {"txm-header-only", [] { return QByteArray("\x17\x00", 2) + QByteArray(28, '\0'); }},
         {"txm-random-body", [] {
              QByteArray b = QByteArray("\x17\x00", 2) + QByteArray(28, '\x01');
