@@ -209,3 +209,48 @@ TEST(Files, DocumentsReadOnlyPicturesFromTheirOwnFolder)
         for (int x = 0; x < canvas.width(); x += 2)
             ASSERT_NE(canvas.pixelColor(x, y), QColor(Qt::red)) << x << "," << y;
 }
+
+// Nesting beyond what Qt's HTML parser takes in reasonable time is left out, with one notice
+// and every word kept. Without the bound, 100,000 nested <b><i> did not finish.
+TEST(Files, HtmlNestingIsBoundedAndItsTextKept)
+{
+    const struct {
+        const char *name;
+        QByteArray open, close;
+        int depth;
+    } cases[] = {
+        {"inline", "<b><i>", "</i></b>", 50000},
+        {"blocks", "<div>", "</div>", 100000},
+        {"tables", "<table><tr><td>", "</td></tr></table>", 10000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray html = "<html><body><p>start</p>";
+        for (int i = 0; i < c.depth; ++i)
+            html += c.open;
+        html += "deepest";
+        for (int i = 0; i < c.depth; ++i)
+            html += c.close;
+        html += "<p>after</p></body></html>";
+        QTextDocument doc;
+        QTextCursor cursor(&doc);
+        QString notice;
+        HtmlImportOptions o;
+        o.notice = &notice;
+        ASSERT_TRUE(insertHtml(cursor, QString::fromLatin1(html), o));
+        EXPECT_TRUE(notice.contains(QStringLiteral("nested more than"))) << qPrintable(notice);
+        const QString text = doc.toPlainText();
+        EXPECT_TRUE(text.contains(QStringLiteral("start")));
+        EXPECT_TRUE(text.contains(QStringLiteral("deepest")));
+        EXPECT_TRUE(text.contains(QStringLiteral("after")));
+    }
+    // ordinary nesting is left as it is, without a notice
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    QString notice;
+    HtmlImportOptions o;
+    o.notice = &notice;
+    ASSERT_TRUE(insertHtml(cursor, QStringLiteral("<p><b>bold <i>both</i></b><br>next</p>"), o));
+    EXPECT_TRUE(notice.isEmpty());
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("bold both\nnext"));
+}

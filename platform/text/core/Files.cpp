@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -234,6 +235,71 @@ double scaledSize(double base, int adjustment)
     return std::max(size, std::min(6.0, base));
 }
 
+// Qt's HTML parser takes time that grows with the square of the nesting: elements nested
+// deeper than MaxHtmlNesting are left out (their text stays), in one pass over the source.
+QString boundNesting(const QString &html, bool *flattened)
+{
+    static const QSet<QString> empty{QStringLiteral("br"), QStringLiteral("img"), QStringLiteral("hr"),
+                                     QStringLiteral("meta"), QStringLiteral("link"), QStringLiteral("input"),
+                                     QStringLiteral("col"), QStringLiteral("area"), QStringLiteral("base"),
+                                     QStringLiteral("wbr"), QStringLiteral("param"), QStringLiteral("source"),
+                                     QStringLiteral("track"), QStringLiteral("embed"), QStringLiteral("basefont")};
+    *flattened = false;
+    QString out;
+    std::vector<QString> open;      // names of the elements kept open
+    QHash<QString, int> dropped;    // open elements left out, by name
+    qsizetype last = 0;
+    const qsizetype n = html.size();
+    for (qsizetype i = html.indexOf(u'<'); i >= 0 && i < n; i = html.indexOf(u'<', i + 1)) {
+        qsizetype j = i + 1;
+        const bool closing = j < n && html[j] == u'/';
+        if (closing)
+            ++j;
+        const qsizetype nameStart = j;
+        while (j < n && (html[j].isLetterOrNumber()))
+            ++j;
+        if (j == nameStart)
+            continue; // not a tag: comments, doctype, a lone "<"
+        const qsizetype end = html.indexOf(u'>', j);
+        if (end < 0)
+            break;
+        const QString name = html.mid(nameStart, j - nameStart).toLower();
+        const bool selfClosing = html[end - 1] == u'/' || empty.contains(name);
+        bool keep = true;
+        if (closing) {
+            if (int &d = dropped[name]; d > 0) {
+                --d;
+                keep = false;
+            } else {
+                const auto it = std::find(open.rbegin(), open.rend(), name);
+                if (it != open.rend())
+                    open.erase(std::next(it).base(), open.end());
+            }
+        } else if (!selfClosing) {
+            // a table's text stands in its cells: a table or row is kept only with room for them
+            const int room = name == QLatin1String("tr") ? 2
+                             : (name == QLatin1String("table") || name == QLatin1String("tbody")
+                                || name == QLatin1String("thead") || name == QLatin1String("tfoot")) ? 3 : 1;
+            if (int(open.size()) + room > MaxHtmlNesting) {
+                ++dropped[name];
+                keep = false;
+            } else {
+                open.push_back(name);
+            }
+        }
+        if (!keep) {
+            out += QStringView(html).mid(last, i - last);
+            last = end + 1;
+            *flattened = true;
+        }
+        i = end;
+    }
+    if (!*flattened)
+        return html;
+    out += QStringView(html).mid(last);
+    return out;
+}
+
 // A row's align attribute reaches its cells (the table writers align whole rows).
 QString alignCellsByRow(const QString &html)
 {
@@ -327,7 +393,11 @@ bool insertHtml(QTextCursor &cursor, const QString &html, const HtmlImportOption
     tmp.setUndoRedoEnabled(false);
     tmp.setDefaultFont(options.base);
     const double baseSize = options.base.pointSizeF() > 0 ? options.base.pointSizeF() : 12.0;
-    tmp.setHtml(resolveFonts(alignCellsByRow(html), options.base, baseSize));
+    bool flattened = false;
+    const QString bounded = boundNesting(html, &flattened);
+    if (flattened && options.notice)
+        *options.notice = QStringLiteral("Elements nested more than %1 deep were left out; their text is kept.").arg(MaxHtmlNesting);
+    tmp.setHtml(resolveFonts(alignCellsByRow(bounded), options.base, baseSize));
     // borderless tables (the table writers' layout grids) without a spacing of their own
     // give the spacing to the text
     for (QTextFrame *frame : tmp.rootFrame()->childFrames())

@@ -62,7 +62,11 @@ bool saveTextFile(const QString &path, const QTextDocument *doc, QString *error)
 struct HtmlImportOptions {
     QFont base;            // font name and size that unsized, unnamed text takes
     QString imageFolder;   // where relative picture names are looked up
+    QString *notice = nullptr; // receives what the import left out (elements nested too deeply)
 };
+// Elements nested deeper than this are left out of an HTML import (their text stays): Qt's
+// parser takes time that grows with the square of the nesting.
+inline constexpr int MaxHtmlNesting = 256;
 // Inserts HTML at the cursor (replacing its selection); the cursor ends after it. Text without
 // a font of its own takes the base font; <font size=n> scales from the base size (3 = base),
 // never going below 6 pt (or the base, when it is smaller). Pictures come as resources;

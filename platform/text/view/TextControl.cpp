@@ -809,6 +809,7 @@ bool TextControl::loadInsertHtml(const QString &path, QString *err)
     HtmlImportOptions o;
     o.base = resolvedFont(d->doc, insertionFormat(d->cursor));
     o.imageFolder = d->imagePath;
+    o.notice = &d->loadNotice;
     return insertHtmlFile(d->cursor, path, o, nullptr, err);
 }
 
@@ -924,6 +925,7 @@ bool TextControl::loadReplaceHtml(const QString &path, std::optional<PageSetup> 
     HtmlImportOptions o;
     o.base = d->doc->defaultFont();
     o.imageFolder = d->imagePath.isEmpty() ? QFileInfo(path).absolutePath() : d->imagePath;
+    o.notice = &d->loadNotice;
     PageSetup found{0, 0, 0, 0, 0, 0};
     if (!insertHtml(d->cursor, decodeText(bytes), o, &found, err))
         return false;
