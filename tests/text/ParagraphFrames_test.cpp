@@ -209,7 +209,7 @@ TEST(ParagraphFramesFiles, RtfBorderWords)
     EXPECT_TRUE(rtf.contains("\\brdrt\\brdrdb\\brdrw40\\brsp60\\brdrl\\brdrdb\\brdrw40\\brsp60"));
     EXPECT_TRUE(rtf.contains("\\brdrl\\brdrs\\brdrw20\\brsp0\\brdrr\\brdrs\\brdrw20\\brsp0\\brdrbtw\\brdrs"));
     // 12 pt is above RTF's 75 twips: thick, half the width
-    EXPECT_TRUE(rtf.contains("\\brdrt\\brdrth\\brdrw120\\brsp240"));
+    EXPECT_TRUE(rtf.contains("\\brdrt\\brdrs\\brdrth\\brdrw120\\brsp240"));
     EXPECT_TRUE(rtf.contains("\\txbrdrtab"));
     EXPECT_FALSE(rtf.contains("\\brdrw240"));
 }

@@ -18,10 +18,10 @@ QByteArray paragraphFrameRtf(const QTextBlockFormat &f)
         return {};
     QByteArray style;
     const bool thick = frame.lineWidth > MaxBorderWidth;
+    // the line style first: some readers draw nothing for \brdrth alone
+    style += frame.style & FrameDouble ? "\\brdrdb" : "\\brdrs";
     if (thick)
         style += "\\brdrth";
-    if (frame.style & FrameDouble || !thick)
-        style += frame.style & FrameDouble ? "\\brdrdb" : "\\brdrs";
     style += "\\brdrw" + QByteArray::number(thick ? (frame.lineWidth + 1) / 2 : frame.lineWidth);
     style += "\\brsp" + QByteArray::number(frame.distance);
     QByteArray out;
