@@ -266,6 +266,10 @@ private:
         }
         if (m_window)
             m_window->setCaption(workspace::planStem(planPath) + QStringLiteral(".txm"));
+        // Thousands of small edits follow, many inside tables: laid out once, when the contents
+        // ask for pages (or earlier where a shown window paints).
+        if (TextControl *t = doc())
+            t->deferLayout();
         if (doc())
             writers::t1c(m_writers, QStringLiteral("Table of content"));
         sel(kCrLf);
@@ -792,6 +796,9 @@ bool tabledesmatieres(TextControl &text, const int contentsFields[8], const int 
             return false;
         pages[i] = text.currentPage();
     }
+    // Each number would lay out the whole document below it again; whatever needs the layout
+    // next makes it once.
+    text.deferLayout();
     for (int i = 0; i < 8; ++i) {
         text.setFieldCurrent(contentsFields[i]);
         if (text.FieldCurrent() != contentsFields[i])

@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -191,21 +192,42 @@ QString plainText(const QTextDocument *doc, int from, int to)
 
 // ---- Fields ----
 
-QList<FieldRange> fields(const QTextDocument *doc)
+// Hands each field's range to visit, in document order, until visit returns false. Formats are
+// shared between fragments, so each one is read once.
+template <class Visit>
+static void walkFields(const QTextDocument *doc, Visit visit)
 {
-    QList<FieldRange> out;
+    QHash<int, int> numbers; // format index -> field number
+    FieldRange open;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
-            const int n = fieldOf(f.charFormat());
+            auto known = numbers.constFind(f.charFormatIndex());
+            if (known == numbers.cend())
+                known = numbers.insert(f.charFormatIndex(), fieldOf(f.charFormat()));
+            const int n = *known;
             if (n == 0)
                 continue;
-            if (!out.isEmpty() && out.last().number == n && out.last().start + out.last().length == f.position())
-                out.last().length += f.length();
-            else
-                out.append({n, f.position(), f.length()});
+            if (open.number == n && open.start + open.length == f.position()) {
+                open.length += f.length();
+                continue;
+            }
+            if (open.number != 0 && !visit(open))
+                return;
+            open = {n, f.position(), f.length()};
         }
     }
+    if (open.number != 0)
+        visit(open);
+}
+
+QList<FieldRange> fields(const QTextDocument *doc)
+{
+    QList<FieldRange> out;
+    walkFields(doc, [&](const FieldRange &f) {
+        out.append(f);
+        return true;
+    });
     return out;
 }
 
@@ -213,10 +235,14 @@ FieldRange findField(const QTextDocument *doc, int number)
 {
     if (number <= 0)
         return {};
-    for (const FieldRange &f : fields(doc))
-        if (f.number == number)
-            return f;
-    return {};
+    FieldRange found;
+    walkFields(doc, [&](const FieldRange &f) {
+        if (f.number != number)
+            return true;
+        found = f;
+        return false;
+    });
+    return found;
 }
 
 QString fieldText(const QTextDocument *doc, const FieldRange &field)

@@ -123,9 +123,13 @@ TextControl::TextControl(QWidget *parent) : QWidget(parent), d(new Private)
     d->barTimer.setSingleShot(true);
     d->barTimer.setInterval(0);
     connect(&d->barTimer, &QTimer::timeout, this, [this] {
-        d->view->updateScrollBars();
-        d->view->ensureCaretVisible();
-        d->view->viewport()->update();
+        // A hidden page has no scroll bars to fit and would only lay the document out for them;
+        // showing it starts this timer again.
+        if (d->view->isVisible()) {
+            d->view->updateScrollBars();
+            d->view->ensureCaretVisible();
+            d->view->viewport()->update();
+        }
         if (d->ruler) {
             d->ruler->setPage(d->page, d->zoom);
             d->ruler->setPageOffset(d->view->pageLeftInView() + d->view->x());
@@ -143,6 +147,12 @@ TextControl::TextControl(QWidget *parent) : QWidget(parent), d(new Private)
             d->statusBar->refresh();
     });
     connect(this, &TextControl::caretChanged, &d->barTimer, qOverload<>(&QTimer::start));
+}
+
+void TextControl::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    d->barTimer.start();
 }
 
 TextControl::~TextControl()
@@ -850,8 +860,7 @@ bool TextControl::loadReplace(const QString &path, qint64 offset, int format, QS
     // No layout while loading, nor after it until something needs it (a conversion never
     // does): the layout is dropped and made anew by ensureLayout. A live layout, even without a
     // page, makes building a document with tables several times slower.
-    d->doc->setDocumentLayout(nullptr);
-    d->layoutPending = true;
+    deferLayout();
     const bool undo = d->doc->isUndoRedoEnabled();
     d->doc->setUndoRedoEnabled(false);
     std::optional<PageSetup> found;
@@ -1088,6 +1097,12 @@ void TextControl::ensureLayout() const
         d->layoutPending = false;
         applyPage(d->doc, d->page);
     }
+}
+
+void TextControl::deferLayout()
+{
+    d->doc->setDocumentLayout(nullptr);
+    d->layoutPending = true;
 }
 
 int TextControl::CurrentPages() const

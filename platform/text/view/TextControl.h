@@ -220,6 +220,9 @@ public:
     // Lays the document out on its page if a load left that for later; members that need the
     // layout do this themselves. Call it before using textcore layout functions on document().
     void ensureLayout() const;
+    // Drops the layout until something needs it, as a load does: a document built in many
+    // small edits is then laid out once instead of after every edit.
+    void deferLayout();
     int CurrentPages() const;
     // The 1-based page that holds the start of the selection (the page question of the
     // contents numbering).
@@ -293,6 +296,9 @@ public:
     int setEditKind(int kind);
 
     struct Private;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     friend class textview::PageView;
