@@ -1,5 +1,5 @@
 // Tessaro: the main window is the start-up window.
-#include "Program.h"
+#include "app/Program.h"
 #include "platform/ui/Version.h"
 
 #include <QApplication>

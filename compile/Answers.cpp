@@ -1,4 +1,4 @@
-#include "Answers.h"
+#include "compile/Answers.h"
 
 #include "platform/data/DataControl.h"
 

@@ -1,4 +1,4 @@
-#include "Compile.h"
+#include "compile/Compile.h"
 
 #include "editor/DocumentCommands.h"
 #include "editor/Zoder.h"
@@ -6,17 +6,17 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Settings.h"
-#include "TextFormats.h"
-#include "view/TextControl.h"
-#include "view/WorkbookControl.h"
+#include "platform/text/TextFormats.h"
+#include "platform/text/view/TextControl.h"
+#include "platform/workbook/view/WorkbookControl.h"
 #include "workspace/Commands.h"
 #include "workspace/SharedState.h"
 #include "writers/ScratchFile.h"
 #include "writers/Writers.h"
-#include "PlanTables.h"
+#include "compile/PlanTables.h"
 #include "workspace/FinanceSheets.h"
-#include "core/VtsFile.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/VtsFile.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "PlanTables.h"
+#include "compile/PlanTables.h"
 
 #include "writers/HtmlLines.h"
 #include "writers/ScratchFile.h"

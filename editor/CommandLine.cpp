@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "editor/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "DialogTextControl.h"
+#include "editor/DialogTextControl.h"
 
-#include "view/TextControl.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QPointer>
 

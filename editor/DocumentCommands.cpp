@@ -1,13 +1,13 @@
-#include "DocumentCommands.h"
-#include "DocumentFiles.h"
-#include "DocumentRegistry.h"
-#include "CommandLine.h"
-#include "EditorMessages.h"
-#include "Zoder.h"
-#include "frmMDIChild.h"
+#include "editor/DocumentCommands.h"
+#include "editor/DocumentFiles.h"
+#include "editor/DocumentRegistry.h"
+#include "editor/CommandLine.h"
+#include "editor/EditorMessages.h"
+#include "editor/Zoder.h"
+#include "editor/frmMDIChild.h"
 
 #include "platform/ui/Dialogs.h"
-#include "view/TextControl.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "DocumentFiles.h"
-#include "EditorMessages.h"
+#include "editor/DocumentFiles.h"
+#include "editor/EditorMessages.h"
 
-#include "view/TextControl.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 // Reading a document file into a text control and writing one out, by the format table, without
 // any window: the editor's document windows and the command-line tool both go through here.
-#include "DocumentFormats.h"
+#include "editor/DocumentFormats.h"
 
 #include <QString>
 

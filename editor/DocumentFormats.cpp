@@ -1,6 +1,6 @@
-#include "DocumentFormats.h"
+#include "editor/DocumentFormats.h"
 
-#include "core/PageSetup.h"
+#include "platform/text/core/PageSetup.h"
 
 #include <QtEndian>
 

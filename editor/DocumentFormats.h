@@ -1,7 +1,7 @@
 #pragma once
 // The one table that picks a document format from a file name, and the 30-byte header of the
 // native .txm file.
-#include "PageSetup.h"
+#include "editor/PageSetup.h"
 
 #include <QByteArray>
 #include <QString>

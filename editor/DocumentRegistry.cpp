@@ -1,9 +1,9 @@
-#include "DocumentRegistry.h"
-#include "Zoder.h"
-#include "frmMDIChild.h"
+#include "editor/DocumentRegistry.h"
+#include "editor/Zoder.h"
+#include "editor/frmMDIChild.h"
 
-#include "view/Ruler.h"
-#include "view/TextControl.h"
+#include "platform/text/view/Ruler.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QPalette>
 

@@ -1,8 +1,8 @@
-#include "EditCommands.h"
-#include "Zoder.h"
-#include "frmMDIChild.h"
+#include "editor/EditCommands.h"
+#include "editor/Zoder.h"
+#include "editor/frmMDIChild.h"
 
-#include "view/TextControl.h"
+#include "platform/text/view/TextControl.h"
 
 namespace editor {
 

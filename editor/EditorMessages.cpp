@@ -1,4 +1,4 @@
-#include "EditorMessages.h"
+#include "editor/EditorMessages.h"
 
 #include "platform/ui/Dialogs.h"
 

@@ -1,4 +1,4 @@
-#include "ObjectCommands.h"
+#include "editor/ObjectCommands.h"
 
 namespace editor {
 

@@ -1,11 +1,11 @@
-#include "ObjectInsertion.h"
-#include "EditorMessages.h"
-#include "ObjectCommands.h"
-#include "frmFramesDlg.h"
-#include "frmImageDlg.h"
+#include "editor/ObjectInsertion.h"
+#include "editor/EditorMessages.h"
+#include "editor/ObjectCommands.h"
+#include "editor/frmFramesDlg.h"
+#include "editor/frmImageDlg.h"
 
 #include "platform/ui/Dialogs.h"
-#include "view/TextControl.h"
+#include "platform/text/view/TextControl.h"
 
 namespace editor {
 

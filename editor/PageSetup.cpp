@@ -1,6 +1,6 @@
-#include "PageSetup.h"
-#include "EditorMessages.h"
-#include "view/TextControl.h"
+#include "editor/PageSetup.h"
+#include "editor/EditorMessages.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QLocale>
 #include <cmath>

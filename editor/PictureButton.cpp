@@ -1,4 +1,4 @@
-#include "PictureButton.h"
+#include "editor/PictureButton.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "Printing.h"
-#include "Zoder.h"
-#include "frmMDIChild.h"
+#include "editor/Printing.h"
+#include "editor/Zoder.h"
+#include "editor/frmMDIChild.h"
 
 #include "platform/ui/Dialogs.h"
-#include "view/TextControl.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QLabel>
 #include <QPageSize>

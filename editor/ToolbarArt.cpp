@@ -1,4 +1,4 @@
-#include "ToolbarArt.h"
+#include "editor/ToolbarArt.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,11 +1,11 @@
-#include "ViewCommands.h"
-#include "ActiveDocument.h"
-#include "DocumentRegistry.h"
+#include "editor/ViewCommands.h"
+#include "editor/ActiveDocument.h"
+#include "editor/DocumentRegistry.h"
 
-#include "view/ButtonBar.h"
-#include "view/Ruler.h"
-#include "view/StatusBar.h"
-#include "view/TextControl.h"
+#include "platform/text/view/ButtonBar.h"
+#include "platform/text/view/Ruler.h"
+#include "platform/text/view/StatusBar.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QAction>
 

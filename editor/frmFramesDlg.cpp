@@ -1,9 +1,9 @@
-#include "frmFramesDlg.h"
-#include "DialogTextControl.h"
-#include "frmTableDlg.h"
+#include "editor/frmFramesDlg.h"
+#include "editor/DialogTextControl.h"
+#include "editor/frmTableDlg.h"
 
 #include "platform/ui/Dialogs.h"
-#include "view/TextControl.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
-#include "frmImageDlg.h"
-#include "DialogTextControl.h"
-#include "PageSetup.h"
+#include "editor/frmImageDlg.h"
+#include "editor/DialogTextControl.h"
+#include "editor/PageSetup.h"
 
 #include "platform/ui/Dialogs.h"
-#include "view/TextControl.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

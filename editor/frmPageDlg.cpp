@@ -1,8 +1,8 @@
-#include "frmPageDlg.h"
-#include "PageSetup.h"
+#include "editor/frmPageDlg.h"
+#include "editor/PageSetup.h"
 
 #include "platform/ui/Dialogs.h"
-#include "view/TextControl.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QComboBox>
 #include <QGridLayout>

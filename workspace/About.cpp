@@ -1,7 +1,7 @@
-#include "About.h"
+#include "workspace/About.h"
 
-#include "Commands.h"
-#include "ProgramIcon.h"
+#include "workspace/Commands.h"
+#include "workspace/ProgramIcon.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Version.h"

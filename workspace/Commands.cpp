@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "workspace/Commands.h"
 
 #include <QHash>
 #include <QObject>

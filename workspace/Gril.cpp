@@ -1,4 +1,4 @@
-#include "Gril.h"
+#include "workspace/Gril.h"
 
 #include "platform/workbook/view/WorkbookControl.h"
 

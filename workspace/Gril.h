@@ -1,7 +1,7 @@
 #pragma once
 // The market workbook window "Market Analysis", opened by the "Spreadsheets" button of the
 // marketing questionnaire.
-#include "WorkbookWindow.h"
+#include "workspace/WorkbookWindow.h"
 
 namespace workspace {
 

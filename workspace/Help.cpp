@@ -1,7 +1,7 @@
-#include "Help.h"
+#include "workspace/Help.h"
 
-#include "Commands.h"
-#include "SharedState.h"
+#include "workspace/Commands.h"
+#include "workspace/SharedState.h"
 #include "platform/text/rtf/RtfReader.h"
 #include "platform/text/view/TextControl.h"
 #include "platform/ui/Dialogs.h"

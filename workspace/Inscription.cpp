@@ -1,4 +1,4 @@
-#include "Inscription.h"
+#include "workspace/Inscription.h"
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Runtime.h"

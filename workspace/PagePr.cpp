@@ -1,11 +1,11 @@
-#include "PagePr.h"
+#include "workspace/PagePr.h"
 
-#include "Commands.h"
-#include "Inscription.h"
-#include "PlanFiles.h"
-#include "ProgramIcon.h"
-#include "Questionnaire.h"
-#include "WorkbookWindow.h"
+#include "workspace/Commands.h"
+#include "workspace/Inscription.h"
+#include "workspace/PlanFiles.h"
+#include "workspace/ProgramIcon.h"
+#include "workspace/Questionnaire.h"
+#include "workspace/WorkbookWindow.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Settings.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The main window: start-up, the gradient background, the menus and the plan commands.
-#include "SharedState.h"
+#include "workspace/SharedState.h"
 #include "platform/data/DataControl.h"
 #include "platform/ui/Dialogs.h"
 

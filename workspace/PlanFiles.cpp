@@ -1,6 +1,6 @@
-#include "PlanFiles.h"
+#include "workspace/PlanFiles.h"
 
-#include "SharedState.h"
+#include "workspace/SharedState.h"
 #include "platform/ui/Settings.h"
 
 #include <QDir>

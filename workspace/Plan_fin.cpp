@@ -1,4 +1,4 @@
-#include "Plan_fin.h"
+#include "workspace/Plan_fin.h"
 
 #include "platform/ui/Dialogs.h"
 #include "platform/workbook/view/WorkbookControl.h"

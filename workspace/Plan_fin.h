@@ -2,7 +2,7 @@
 // The financial-planning window: the plan's financial workbook in a spreadsheet control, shown
 // one statement at a time by the nine statement viewers of the main window's "&Financial
 // Planning" menu; Back writes the workbook to the file it was read from.
-#include "WorkbookWindow.h"
+#include "workspace/WorkbookWindow.h"
 
 namespace workspace {
 

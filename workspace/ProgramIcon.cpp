@@ -1,4 +1,4 @@
-#include "ProgramIcon.h"
+#include "workspace/ProgramIcon.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "Questionnaire.h"
+#include "workspace/Questionnaire.h"
 
-#include "Commands.h"
-#include "SharedState.h"
+#include "workspace/Commands.h"
+#include "workspace/SharedState.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Twips.h"
 

@@ -1,4 +1,4 @@
-#include "SharedState.h"
+#include "workspace/SharedState.h"
 
 namespace workspace {
 

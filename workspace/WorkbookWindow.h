@@ -3,7 +3,7 @@
 // on one plan workbook, the hidden Label1 holding the path it was read from, Back (write the
 // workbook there, then close), the help page by active sheet, and the question that keeps
 // typed figures from being lost when the file is read again, compiled or the program ends.
-#include "SharedState.h"
+#include "workspace/SharedState.h"
 
 #include <QColor>
 #include <QMainWindow>

@@ -1,4 +1,4 @@
-#include "partners.h"
+#include "workspace/partners.h"
 
 #include "platform/workbook/view/WorkbookControl.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The promoter workbook window "Presenting the partners", opened by "Presenting the promoter".
-#include "WorkbookWindow.h"
+#include "workspace/WorkbookWindow.h"
 
 namespace workspace {
 

@@ -1,4 +1,4 @@
-#include "HtmlLines.h"
+#include "writers/HtmlLines.h"
 
 namespace writers::html {
 

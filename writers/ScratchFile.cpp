@@ -1,4 +1,4 @@
-#include "ScratchFile.h"
+#include "writers/ScratchFile.h"
 
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Settings.h"

@@ -1,4 +1,4 @@
-#include "Context.h"
+#include "writers/Context.h"
 
 #include "editor/Zoder.h"
 #include "editor/frmMDIChild.h"

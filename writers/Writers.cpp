@@ -1,12 +1,12 @@
-#include "Writers.h"
+#include "writers/Writers.h"
 
-#include "HtmlLines.h"
-#include "ScratchFile.h"
+#include "writers/HtmlLines.h"
+#include "writers/ScratchFile.h"
 
 #include "platform/ui/Runtime.h"
 #include "workspace/FinanceSheets.h"
-#include "view/TextControl.h"
-#include "view/WorkbookControl.h"
+#include "platform/text/view/TextControl.h"
+#include "platform/workbook/view/WorkbookControl.h"
 
 #include <vector>
 

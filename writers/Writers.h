@@ -12,7 +12,7 @@
 // the scratch file cannot be written; the message is one clear text for the caller to show.
 // The writers never show a message themselves. A table writer that fails before its insertion
 // inserts nothing.
-#include "Context.h"
+#include "writers/Context.h"
 
 #include <QString>
 

@@ -5,17 +5,17 @@
 //   bench_compile [benchmark flags]      run the benchmarks
 //   bench_compile --make-plan PATH.pag   only write that plan (for run_cli.sh)
 #include "compile/Compile.h"
-#include "core/CellAddress.h"
-#include "core/VtsFile.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/CellAddress.h"
+#include "platform/workbook/core/VtsFile.h"
+#include "platform/workbook/core/Workbook.h"
 #include "editor/DocumentRegistry.h"
 #include "editor/Zoder.h"
 #include "editor/frmMDIChild.h"
 #include "platform/data/DataControl.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Runtime.h"
-#include "view/TextControl.h"
-#include "view/WorkbookControl.h"
+#include "platform/text/view/TextControl.h"
+#include "platform/workbook/view/WorkbookControl.h"
 #include "workspace/PlanFiles.h"
 #include "workspace/SharedState.h"
 

@@ -8,7 +8,7 @@
 #include "editor/frmMDIChild.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Runtime.h"
-#include "view/TextControl.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QApplication>
 #include <QFileInfo>

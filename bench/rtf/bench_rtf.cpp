@@ -1,9 +1,9 @@
 // RTF reading and writing in process, on a generated business-plan-like document.
 //   bench_rtf [benchmark options]      runs the benchmarks on a 6 MB document
 //   bench_rtf --make PATH MEGABYTES    writes such a document for run.sh
-#include "rtf/RtfReader.h"
-#include "rtf/RtfTokenizer.h"
-#include "rtf/RtfWriter.h"
+#include "platform/text/rtf/RtfReader.h"
+#include "platform/text/rtf/RtfTokenizer.h"
+#include "platform/text/rtf/RtfWriter.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // One repaint of the page view over a long borderless table (the table writers' layout grid)
 // and over pages of text: plain, with the table grid lines, with the control characters.
-#include "view/PageView.h"
-#include "view/TextControl.h"
+#include "platform/text/view/PageView.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QApplication>
 #include <QScrollBar>

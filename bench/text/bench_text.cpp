@@ -2,10 +2,10 @@
 // the same content as plain HTML, insertion of the largest table-writer file, and in-process
 // load and save (native, RTF).
 #include "TableHtml.h"
-#include "core/DocumentOps.h"
-#include "core/NativeData.h"
-#include "core/PageLayout.h"
-#include "view/TextControl.h"
+#include "platform/text/core/DocumentOps.h"
+#include "platform/text/core/NativeData.h"
+#include "platform/text/core/PageLayout.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QApplication>
 #include <QFile>

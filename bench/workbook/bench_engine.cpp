@@ -1,8 +1,8 @@
 // Formula engine: full and one-edit recalculation of a 10-sheet workbook of 10,000 formulas
 // (per sheet 500 arithmetic formulas and 500 ten-cell SUMs), and the same workload through the
 // ixion engine where it is installed, single thread, for the throughput ratio.
-#include "core/Formula.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/Formula.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // .vts files: load and save of a 10-sheet workbook of 10,000 formulas (per sheet 500 inputs,
 // 500 arithmetic formulas, 500 ten-cell SUMs with the amount format, 50 labels).
-#include "core/VtsFile.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/VtsFile.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <benchmark/benchmark.h>
 

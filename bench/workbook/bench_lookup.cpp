@@ -2,7 +2,7 @@
 // 1,000-row table on another sheet (20,000 formulas), recalculated in full. First exact lookups
 // and sums by category (the criteria repeat), then sorted lookups and a criterion of its own on
 // every row (each SUMIF reads the whole table).
-#include "core/Workbook.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <benchmark/benchmark.h>
 

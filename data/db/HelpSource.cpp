@@ -1,4 +1,4 @@
-#include "HelpSource.h"
+#include "data/db/HelpSource.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -3,7 +3,7 @@
 // Each .help file's pages (HelpSource.h) go into the table "help", which an SQL source made.
 // The file is made beside OUTPUT under a temporary name and renamed over it, so an interrupted
 // build never leaves a half-made database in the program folder.
-#include "HelpSource.h"
+#include "data/db/HelpSource.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Build step: turns a readable RTF source into a document in the editor's native format.
 //   tessaro-mkdocument SOURCE.rtf OUT.txm
 #include "editor/DocumentFiles.h"
-#include "view/TextControl.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QApplication>
 #include <cstdio>

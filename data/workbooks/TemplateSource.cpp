@@ -1,7 +1,7 @@
-#include "TemplateSource.h"
+#include "data/workbooks/TemplateSource.h"
 
-#include "core/CellAddress.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/CellAddress.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <QHash>
 #include <QLocale>

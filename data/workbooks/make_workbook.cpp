@@ -1,9 +1,9 @@
 // Build step: turns a workbook template source into its .vts file.
 //   tessaro-mkworkbook SOURCE OUTPUT
-#include "TemplateSource.h"
+#include "data/workbooks/TemplateSource.h"
 
-#include "core/VtsFile.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/VtsFile.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Formula parser and evaluator on a tiny workbook. The input is up to four formulas, one per
 // line, placed in A1:D1 of the first sheet, so that they may read each other (cycles included).
-#include "core/Workbook.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <QString>
 

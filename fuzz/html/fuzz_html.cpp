@@ -1,7 +1,7 @@
 // HTML insertion at a caret in the middle of a document, then pagination of the result.
-#include "core/DocumentOps.h"
-#include "core/Files.h"
-#include "core/PageLayout.h"
+#include "platform/text/core/DocumentOps.h"
+#include "platform/text/core/Files.h"
+#include "platform/text/core/PageLayout.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>

@@ -1,6 +1,6 @@
 // Native document data: reading must fail cleanly or give a document that writes back and
 // reads again to the same data.
-#include "core/NativeData.h"
+#include "platform/text/core/NativeData.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>

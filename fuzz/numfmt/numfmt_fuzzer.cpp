@@ -1,6 +1,6 @@
 // Number-format codes from outside (files of other programs): parse and render without crash,
 // hang or unbounded output. Input: 8 bytes of a double, then the code in UTF-8.
-#include "core/NumberFormat.h"
+#include "platform/workbook/core/NumberFormat.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // Feeds outside bytes to the RTF reader, as a load and as an insert into a document with text
 // and a field. Whatever it accepts must write out as RTF that it reads back.
-#include "TextFormats.h"
-#include "rtf/RtfReader.h"
-#include "rtf/RtfWriter.h"
+#include "platform/text/TextFormats.h"
+#include "platform/text/rtf/RtfReader.h"
+#include "platform/text/rtf/RtfWriter.h"
 
 #include <QGuiApplication>
 #include <QTextCursor>

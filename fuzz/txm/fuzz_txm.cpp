@@ -3,7 +3,7 @@
 // out and then saves and loads again.
 #include "editor/DocumentFiles.h"
 #include "editor/DocumentFormats.h"
-#include "view/TextControl.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QApplication>
 #include <QFile>

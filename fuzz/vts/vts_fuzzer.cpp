@@ -2,10 +2,10 @@
 // and reads back. An input that starts with "PK" is a whole package; any other input is one
 // part's XML (its first byte picks the worksheet, shared strings, styles or workbook part) put
 // into an otherwise sound package, so that mutations reach the XML readers directly.
-#include "core/NumberFormat.h"
-#include "core/VtsFile.h"
-#include "core/VtsPackage.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/NumberFormat.h"
+#include "platform/workbook/core/VtsFile.h"
+#include "platform/workbook/core/VtsPackage.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <QByteArray>
 

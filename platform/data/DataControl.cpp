@@ -1,4 +1,4 @@
-#include "DataControl.h"
+#include "platform/data/DataControl.h"
 
 #include "platform/ui/Dialogs.h"
 

@@ -1,5 +1,5 @@
-#include "Dialogs.h"
-#include "Settings.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Settings.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,7 +1,7 @@
-#include "Registry.h"
+#include "platform/ui/Registry.h"
 
-#include "Runtime.h"
-#include "Settings.h"
+#include "platform/ui/Runtime.h"
+#include "platform/ui/Settings.h"
 
 #include <QFile>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "Runtime.h"
+#include "platform/ui/Runtime.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

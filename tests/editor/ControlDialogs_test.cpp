@@ -2,11 +2,11 @@
 // what each shows, what OK sets on the selection, and one undo step taking it all back.
 #include "EditorFixture.h"
 
-#include "core/NativeData.h"
-#include "core/PageSetup.h"
+#include "platform/text/core/NativeData.h"
+#include "platform/text/core/PageSetup.h"
 #include "editor/ActiveDocument.h"
 #include "editor/PageSetup.h"
-#include "view/ControlDialogs.h"
+#include "platform/text/view/ControlDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "editor/CommandLine.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Runtime.h"
-#include "view/TextControl.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QCoreApplication>
 #include <QDir>

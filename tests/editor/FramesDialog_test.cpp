@@ -1,7 +1,7 @@
 // The Paragraph Frames dialog on a text control: what it shows, what OK sends, the limits.
 #include "EditorFixture.h"
 
-#include "core/ParagraphFrames.h"
+#include "platform/text/core/ParagraphFrames.h"
 #include "editor/DialogTextControl.h"
 #include "editor/frmFramesDlg.h"
 

@@ -3,12 +3,12 @@
 #include "EditorFixture.h"
 #include "../text/PrintedPage.h"
 
-#include "TextFormats.h"
+#include "platform/text/TextFormats.h"
 #include "editor/DialogTextControl.h"
 #include "editor/ObjectInsertion.h"
 #include "editor/PageSetup.h"
 #include "editor/frmImageDlg.h"
-#include "view/PageView.h"
+#include "platform/text/view/PageView.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

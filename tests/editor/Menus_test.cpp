@@ -7,10 +7,10 @@
 #include "editor/ObjectCommands.h"
 #include "editor/ViewCommands.h"
 #include "editor/frmTableDlg.h"
-#include "view/ButtonBar.h"
-#include "view/PageView.h"
-#include "view/Ruler.h"
-#include "view/StatusBar.h"
+#include "platform/text/view/ButtonBar.h"
+#include "platform/text/view/PageView.h"
+#include "platform/text/view/Ruler.h"
+#include "platform/text/view/StatusBar.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 #include "editor/DocumentCommands.h"
 #include "editor/DocumentFiles.h"
 #include "editor/PageSetup.h"
-#include "view/Ruler.h"
+#include "platform/text/view/Ruler.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>

@@ -2,7 +2,7 @@
 // and a readable, formatted text of a useful length.
 #include "ShippedFiles.h"
 
-#include "rtf/RtfReader.h"
+#include "platform/text/rtf/RtfReader.h"
 
 #include <QMap>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "HelpSource.h"
+#include "data/db/HelpSource.h"
 
-#include "rtf/RtfReader.h"
+#include "platform/text/rtf/RtfReader.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,9 +1,9 @@
 #pragma once
 // For tests that link the workbook library: the plan's workbooks filled with known contents.
 #include "ShippedFiles.h"
-#include "core/CellAddress.h"
-#include "core/VtsFile.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/CellAddress.h"
+#include "platform/workbook/core/VtsFile.h"
+#include "platform/workbook/core/Workbook.h"
 #include "workspace/SharedState.h"
 
 #include <QFile>

@@ -3,8 +3,8 @@
 // from the workbook.
 #include "TemplateBook.h"
 
-#include "core/CellAddress.h"
-#include "core/VtsFile.h"
+#include "platform/workbook/core/CellAddress.h"
+#include "platform/workbook/core/VtsFile.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

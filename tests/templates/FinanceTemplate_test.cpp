@@ -2,7 +2,7 @@
 // cases of the model, read through the cells' display texts.
 #include "TemplateBook.h"
 
-#include "core/CellAddress.h"
+#include "platform/workbook/core/CellAddress.h"
 #include "workspace/FinanceSheets.h"
 
 #include <QLocale>

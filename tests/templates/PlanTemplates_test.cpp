@@ -2,7 +2,7 @@
 // the title page read, what they hold in a new plan and how typed entries read back.
 #include "ShippedFiles.h"
 #include "TemplateBook.h"
-#include "view/WorkbookControl.h"
+#include "platform/workbook/view/WorkbookControl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "TemplateBook.h"
 
 #include "ShippedFiles.h"
-#include "core/CellAddress.h"
-#include "core/NumberFormat.h"
-#include "core/VtsFile.h"
+#include "platform/workbook/core/CellAddress.h"
+#include "platform/workbook/core/NumberFormat.h"
+#include "platform/workbook/core/VtsFile.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // A shipped template read back from the program folder, addressed the way the program
 // addresses it: sheet number from 1, then a cell; values read as the cell's display text.
-#include "core/Workbook.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <QString>
 #include <memory>

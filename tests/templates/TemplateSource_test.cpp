@@ -1,8 +1,8 @@
 // The template source language: fills, repeats and the faults it reports.
 #include "TemplateBook.h"
-#include "TemplateSource.h"
+#include "data/workbooks/TemplateSource.h"
 
-#include "core/Workbook.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/Files.h"
+#include "platform/text/core/Files.h"
 
-#include "TextFormats.h"
-#include "core/DocumentOps.h"
+#include "platform/text/TextFormats.h"
+#include "platform/text/core/DocumentOps.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,11 +1,11 @@
 // Paragraph frames: style values, reading a selection, drawing, native and RTF round trips.
 #include "PrintedPage.h"
-#include "TextFormats.h"
-#include "core/NativeData.h"
-#include "core/ParagraphFrames.h"
-#include "rtf/RtfReader.h"
-#include "rtf/RtfWriter.h"
-#include "view/TextControl.h"
+#include "platform/text/TextFormats.h"
+#include "platform/text/core/NativeData.h"
+#include "platform/text/core/ParagraphFrames.h"
+#include "platform/text/rtf/RtfReader.h"
+#include "platform/text/rtf/RtfWriter.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QCoreApplication>
 #include <QImage>

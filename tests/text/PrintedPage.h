@@ -1,6 +1,6 @@
 #pragma once
 // Page 1 of a text control printed at 96 dpi on a white image.
-#include "view/TextControl.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

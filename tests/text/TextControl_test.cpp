@@ -1,12 +1,12 @@
-#include "view/TextControl.h"
+#include "platform/text/view/TextControl.h"
 
 #include "TableHtml.h"
-#include "TextFormats.h"
-#include "core/DocumentOps.h"
-#include "view/ButtonBar.h"
-#include "view/FindReplaceDialog.h"
-#include "view/Ruler.h"
-#include "view/StatusBar.h"
+#include "platform/text/TextFormats.h"
+#include "platform/text/core/DocumentOps.h"
+#include "platform/text/view/ButtonBar.h"
+#include "platform/text/view/FindReplaceDialog.h"
+#include "platform/text/view/Ruler.h"
+#include "platform/text/view/StatusBar.h"
 
 #include <QApplication>
 #include <QFile>
@@ -198,9 +198,10 @@ TEST(TextControlText, APageBreakGoesWhenItsTextIsDeleted)
         c.setSelLength(tc.length);
         tc.act(c);
         EXPECT_EQ(c.CurrentPages(), tc.pages) << tc.what;
-        if (tc.pages == 1)
+        if (tc.pages == 1) {
             for (QTextBlock b = c.document()->begin(); b.isValid(); b = b.next())
                 EXPECT_FALSE(b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) << tc.what;
+        }
     }
 }
 

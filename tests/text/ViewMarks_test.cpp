@@ -1,7 +1,7 @@
 // Control characters and table grid lines: drawn on screen only, never on a printed page.
 #include "PrintedPage.h"
-#include "view/PageView.h"
-#include "view/TextControl.h"
+#include "platform/text/view/PageView.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 // RTF written by other word processors, and a folder of malformed files.
 #include "RtfTestUtil.h"
-#include "core/NativeData.h"
-#include "rtf/RtfWriter.h"
+#include "platform/text/core/NativeData.h"
+#include "platform/text/rtf/RtfWriter.h"
 
 #include <QDir>
 #include <QFile>

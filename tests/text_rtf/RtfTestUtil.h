@@ -1,6 +1,6 @@
 #pragma once
-#include "TextFormats.h"
-#include "rtf/RtfReader.h"
+#include "platform/text/TextFormats.h"
+#include "platform/text/rtf/RtfReader.h"
 
 #include <QBuffer>
 #include <QImage>

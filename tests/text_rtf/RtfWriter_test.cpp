@@ -1,5 +1,5 @@
 #include "RtfTestUtil.h"
-#include "rtf/RtfWriter.h"
+#include "platform/text/rtf/RtfWriter.h"
 
 #include <gtest/gtest.h>
 #include <memory>

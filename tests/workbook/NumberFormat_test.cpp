@@ -1,8 +1,8 @@
 // Display texts of the format codes the plan workbooks use and of the rest of the language.
 // Expected texts are those LibreOffice Calc shows (checked with TEXT() there), except that
 // `_x` padding gives no character here.
-#include "core/NumberFormat.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/NumberFormat.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // .vts files: round trip of everything the model carries, a package saved by another
 // spreadsheet program, and damaged or hostile files.
-#include "core/NumberFormat.h"
-#include "core/VtsFile.h"
-#include "core/VtsPackage.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/NumberFormat.h"
+#include "platform/workbook/core/VtsFile.h"
+#include "platform/workbook/core/VtsPackage.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Workbooks from other programs: formulas the engine cannot evaluate keep the value and the text
 // their file held, and are written back as they were read; newer functions that the engine does
 // evaluate are written with the prefix other programs need.
-#include "core/NumberFormat.h"
-#include "core/VtsFile.h"
-#include "core/VtsPackage.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/NumberFormat.h"
+#include "platform/workbook/core/VtsFile.h"
+#include "platform/workbook/core/VtsPackage.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <gtest/gtest.h>
 

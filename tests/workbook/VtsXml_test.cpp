@@ -1,9 +1,9 @@
 // The quick worksheet reader against the general XML reader: same workbook from the same
 // part, and a hand-over to the general reader for what the quick one does not take.
-#include "core/VtsFile.h"
-#include "core/VtsPackage.h"
-#include "core/VtsXml.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/VtsFile.h"
+#include "platform/workbook/core/VtsPackage.h"
+#include "platform/workbook/core/VtsXml.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <gtest/gtest.h>
 
@@ -81,8 +81,8 @@ TEST(VtsXml, MalformedPartsFailWhicheverReaderSeesThem)
         "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1 &bogus; </v></c></row></sheetData></worksheet>",
         "<worksheet a=\"1\" a=\"2\"/>",
         "<worksheet/><second/>",
-        "<!DOCTYPE w [<!ENTITY e \"x\">]><worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"str\"><v>&e;&e;</v></c>"
-        "</row></sheetData></worksheet><worksheet/>",
+        ("<!DOCTYPE w [<!ENTITY e \"x\">]><worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"str\"><v>&e;&e;</v></c>"
+         "</row></sheetData></worksheet><worksheet/>"),
     };
     for (const char *xml : bad) {
         Workbook book;

@@ -3,8 +3,8 @@
 #include "FileSizeLimit.h"
 #include "ShippedFiles.h"
 
-#include "core/VtsFile.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/VtsFile.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <QDir>
 #include <QFile>

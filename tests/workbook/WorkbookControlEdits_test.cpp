@@ -1,9 +1,9 @@
 // The grid's edits as a user makes them: typing, Delete, undo and redo, the clipboard, and the
 // modified flag that the plan windows ask about before a figure could be lost.
-#include "core/VtsFile.h"
-#include "core/Workbook.h"
-#include "view/CellEdits.h"
-#include "view/WorkbookControl.h"
+#include "platform/workbook/core/VtsFile.h"
+#include "platform/workbook/core/Workbook.h"
+#include "platform/workbook/view/CellEdits.h"
+#include "platform/workbook/view/WorkbookControl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The spreadsheet control as the plan windows and the hidden reader use it.
-#include "core/VtsFile.h"
-#include "core/Workbook.h"
-#include "view/FrozenTableView.h"
-#include "view/WorkbookControl.h"
-#include "view/WorkbookPrinter.h"
+#include "platform/workbook/core/VtsFile.h"
+#include "platform/workbook/core/Workbook.h"
+#include "platform/workbook/view/FrozenTableView.h"
+#include "platform/workbook/view/WorkbookControl.h"
+#include "platform/workbook/view/WorkbookPrinter.h"
 
 #include <gtest/gtest.h>
 

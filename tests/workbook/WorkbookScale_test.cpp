@@ -1,7 +1,7 @@
 // Work that must grow with what a workbook holds, not with its size times its cells: each case
 // ends well inside this test's time limit (set in CMakeLists.txt) only when that holds.
-#include "core/VtsFile.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/VtsFile.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <gtest/gtest.h>
 

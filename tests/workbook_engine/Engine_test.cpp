@@ -1,6 +1,6 @@
 // Dependency tracking and recalculation: only dependents are recomputed, in order; cycles give
 // an error; long chains and deep nesting do not exhaust the stack.
-#include "core/Workbook.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Filling formulas: relative parts move, absolute parts stay, the rest of the text is kept.
-#include "core/Workbook.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <gtest/gtest.h>
 

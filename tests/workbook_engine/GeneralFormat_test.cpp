@@ -1,4 +1,4 @@
-#include "core/GeneralFormat.h"
+#include "platform/workbook/core/GeneralFormat.h"
 
 #include <gtest/gtest.h>
 

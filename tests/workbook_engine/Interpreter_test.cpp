@@ -1,6 +1,6 @@
 // Formula results, case by case, on a small workbook.
-#include "core/Functions.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/Functions.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <gtest/gtest.h>
 

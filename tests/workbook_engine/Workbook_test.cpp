@@ -1,5 +1,5 @@
 // The model: sheets by name and position, typed input, sparse storage, styles and layout.
-#include "core/Workbook.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The lookups and conditional sums read a table once per calculation and share what they read;
 // an edit to the table must reach them at the next calculation, whether the table holds values
 // or formulas, and formulas of different shapes over the same cells must not mix.
-#include "core/Workbook.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <gtest/gtest.h>
 

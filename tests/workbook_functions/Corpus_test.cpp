@@ -1,8 +1,8 @@
 // The Calc-made corpus: every workbook read, recalculated, and every formula cell equal to the
 // value Calc cached in the file.
 #include "ValueCompare.h"
-#include "core/VtsFile.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/VtsFile.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <QDir>
 

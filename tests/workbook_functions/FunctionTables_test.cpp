@@ -2,7 +2,7 @@
 // (function-cases.json, made with its corpus by make_function_corpus.sh): the same formulas over
 // the same data sheet, on a sheet of our own, must give Calc's values.
 #include "ValueCompare.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 // Arguments far outside what a plan holds: refused with an error value or computed, never a
 // crash or a runaway allocation.
-#include "core/Workbook.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Comparing a computed value with the one Calc gave: numbers within 1e-9 relative, the rest
 // exactly.
-#include "core/Value.h"
+#include "platform/workbook/core/Value.h"
 
 #include <QString>
 #include <cmath>

@@ -1,8 +1,8 @@
 // The financial-planning window and the nine statement viewers, on a plan made from the
 // shipped financial template.
 #include "WorkbookWindowFixture.h"
-#include "core/VtsFile.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/VtsFile.h"
+#include "platform/workbook/core/Workbook.h"
 #include "platform/ui/Twips.h"
 #include "workspace/PagePr.h"
 

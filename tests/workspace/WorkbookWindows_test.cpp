@@ -1,7 +1,7 @@
 // The promoter and market workbook windows, opened as the user opens them: "Presenting the
 // promoter" in the main menu and "Spreadsheets" in the marketing questionnaire.
 #include "WorkbookWindowFixture.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/Workbook.h"
 #include "platform/ui/Twips.h"
 #include "workspace/PagePr.h"
 #include "workspace/Questionnaire.h"

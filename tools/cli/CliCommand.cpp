@@ -1,4 +1,4 @@
-#include "CliCommand.h"
+#include "tools/cli/CliCommand.h"
 
 CliCommand::CliCommand(const char *n, const char *u, Runner r) : name(n), usage(u), run(std::move(r))
 {

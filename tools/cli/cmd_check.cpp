@@ -3,10 +3,10 @@
 //   check formula TEXT...      each formula evaluated in an empty sheet: its shown text
 //   check numfmt CODE VALUE    VALUE (a number, or text) shown through format CODE
 //   check plan FILE            every question list of a plan database read to the end
-#include "CliCommand.h"
+#include "tools/cli/CliCommand.h"
 
-#include "core/NumberFormat.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/NumberFormat.h"
+#include "platform/workbook/core/Workbook.h"
 #include "platform/data/DataControl.h"
 
 #include <cstdio>

@@ -1,12 +1,12 @@
 // tessaro-cli compile: the compile of "The current business plan" without a window, into a
 // new document saved in the editor's native format.
-#include "CliCommand.h"
+#include "tools/cli/CliCommand.h"
 
 #include "compile/Compile.h"
 #include "editor/DocumentFiles.h"
 #include "editor/PageSetup.h"
-#include "view/TextControl.h"
-#include "view/WorkbookControl.h"
+#include "platform/text/view/TextControl.h"
+#include "platform/workbook/view/WorkbookControl.h"
 #include "workspace/SharedState.h"
 
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
 // tessaro-cli doc: documents through the text control, read and written by the editor's rules
 // (native .txm, text, HTML and RTF by file ending).
-#include "CliCommand.h"
+#include "tools/cli/CliCommand.h"
 
-#include "core/DocumentOps.h"
+#include "platform/text/core/DocumentOps.h"
 #include "editor/DocumentFiles.h"
 #include "editor/PageSetup.h"
-#include "view/TextControl.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QTextDocument>
 #include <cstdio>

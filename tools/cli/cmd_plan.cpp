@@ -1,6 +1,6 @@
 // plan create DIR NAME: makes a plan file set in DIR from the program folder's templates,
 // through the same code as the main window's "Create a new Tessaro".
-#include "CliCommand.h"
+#include "tools/cli/CliCommand.h"
 
 #include "platform/ui/Runtime.h"
 #include "workspace/PlanFiles.h"

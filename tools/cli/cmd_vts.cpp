@@ -4,11 +4,11 @@
 //   vts set FILE REF=VALUE... [-o OUT]  type values or formulas, recalculate, write
 // REF is Name!B4 (the stored sheet name, quotes allowed: 'My sheet'!B4) or N:B4 (sheet N by
 // position, counted from 1).
-#include "CliCommand.h"
+#include "tools/cli/CliCommand.h"
 
-#include "core/NumberFormat.h"
-#include "core/VtsFile.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/NumberFormat.h"
+#include "platform/workbook/core/VtsFile.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // tessaro-cli: headless access to Tessaro's components for tests, benchmarks and checks.
-#include "CliCommand.h"
+#include "tools/cli/CliCommand.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "core/DocumentObjects.h"
+#include "platform/text/core/DocumentObjects.h"
 
-#include "TextFormats.h"
-#include "core/DocumentOps.h"
-#include "core/PageSetup.h"
+#include "platform/text/TextFormats.h"
+#include "platform/text/core/DocumentOps.h"
+#include "platform/text/core/PageSetup.h"
 
 #include <QFile>
 #include <QFileInfo>

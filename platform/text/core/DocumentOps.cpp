@@ -1,7 +1,7 @@
-#include "core/DocumentOps.h"
+#include "platform/text/core/DocumentOps.h"
 
-#include "TextFormats.h"
-#include "core/NativeData.h"
+#include "platform/text/TextFormats.h"
+#include "platform/text/core/NativeData.h"
 
 #include <QCryptographicHash>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #pragma once
 // Text and HTML files of the text control, and the one table that picks a format from a file
 // name. Native data is in NativeData.h, RTF in rtf/.
-#include "core/PageSetup.h"
+#include "platform/text/core/PageSetup.h"
 
 #include <QByteArray>
 #include <QFont>

@@ -1,9 +1,9 @@
-#include "core/NativeData.h"
+#include "platform/text/core/NativeData.h"
 
-#include "TextFormats.h"
-#include "core/DocumentOps.h"
-#include "core/Files.h"
-#include "core/PageLayout.h"
+#include "platform/text/TextFormats.h"
+#include "platform/text/core/DocumentOps.h"
+#include "platform/text/core/Files.h"
+#include "platform/text/core/PageLayout.h"
 
 #include <QBrush>
 #include <QBuffer>

@@ -1,6 +1,6 @@
-#include "core/PageLayout.h"
+#include "platform/text/core/PageLayout.h"
 
-#include "core/ParagraphFrames.h"
+#include "platform/text/core/ParagraphFrames.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -2,7 +2,7 @@
 // Pagination and page drawing on the document's own layout. The document is laid out in
 // layout units (PageSetup.h) on pages of the content area's size, so page n holds the content
 // between (n - 1) and n content heights.
-#include "core/PageSetup.h"
+#include "platform/text/core/PageSetup.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QRectF>

@@ -1,4 +1,4 @@
-#include "core/PageSetup.h"
+#include "platform/text/core/PageSetup.h"
 
 #include <algorithm>
 

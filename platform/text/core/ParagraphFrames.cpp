@@ -1,7 +1,7 @@
-#include "core/ParagraphFrames.h"
+#include "platform/text/core/ParagraphFrames.h"
 
-#include "TextFormats.h"
-#include "core/PageSetup.h"
+#include "platform/text/TextFormats.h"
+#include "platform/text/core/PageSetup.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "rtf/RtfCodepage.h"
+#include "platform/text/rtf/RtfCodepage.h"
 
 #include <QStringDecoder>
 

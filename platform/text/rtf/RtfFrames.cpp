@@ -1,7 +1,7 @@
-#include "rtf/RtfFrames.h"
+#include "platform/text/rtf/RtfFrames.h"
 
-#include "core/ParagraphFrames.h"
-#include "rtf/RtfImporter.h"
+#include "platform/text/core/ParagraphFrames.h"
+#include "platform/text/rtf/RtfImporter.h"
 
 #include <QTextFormat>
 

@@ -2,9 +2,9 @@
 // The reader's state between the tokenizer and the document: one Importer per import. Its
 // members live in RtfReader.cpp (text, paragraphs, fonts, the listener), RtfTables.cpp (rows,
 // cells, merges) and RtfPictures.cpp (pictures and fields).
-#include "rtf/RtfCodepage.h"
-#include "rtf/RtfReader.h"
-#include "rtf/RtfTokenizer.h"
+#include "platform/text/rtf/RtfCodepage.h"
+#include "platform/text/rtf/RtfReader.h"
+#include "platform/text/rtf/RtfTokenizer.h"
 
 #include <QByteArray>
 #include <QColor>

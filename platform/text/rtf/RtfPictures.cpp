@@ -1,7 +1,7 @@
 // Pictures and fields of the RTF reader.
-#include "TextFormats.h"
-#include "rtf/RtfImporter.h"
-#include "rtf/RtfUnits.h"
+#include "platform/text/TextFormats.h"
+#include "platform/text/rtf/RtfImporter.h"
+#include "platform/text/rtf/RtfUnits.h"
 
 #include <QBuffer>
 #include <QImage>

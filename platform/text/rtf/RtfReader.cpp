@@ -1,9 +1,9 @@
-#include "rtf/RtfReader.h"
+#include "platform/text/rtf/RtfReader.h"
 
-#include "TextFormats.h"
-#include "core/DocumentOps.h"
-#include "rtf/RtfImporter.h"
-#include "rtf/RtfUnits.h"
+#include "platform/text/TextFormats.h"
+#include "platform/text/core/DocumentOps.h"
+#include "platform/text/rtf/RtfImporter.h"
+#include "platform/text/rtf/RtfUnits.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 // Reads RTF into a QTextDocument at a cursor, keeping to TextFormats.h for fields, tables,
 // page breaks and pictures.
-#include "rtf/RtfPage.h"
+#include "platform/text/rtf/RtfPage.h"
 
 #include <QByteArray>
 #include <QString>

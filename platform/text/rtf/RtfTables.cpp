@@ -1,8 +1,8 @@
 // Tables of the RTF reader: row definitions, cells, nesting and merges.
-#include "TextFormats.h"
-#include "core/DocumentOps.h"
-#include "rtf/RtfImporter.h"
-#include "rtf/RtfUnits.h"
+#include "platform/text/TextFormats.h"
+#include "platform/text/core/DocumentOps.h"
+#include "platform/text/rtf/RtfImporter.h"
+#include "platform/text/rtf/RtfUnits.h"
 
 #include <QTextCursor>
 #include <QTextTable>

@@ -1,4 +1,4 @@
-#include "rtf/RtfTokenizer.h"
+#include "platform/text/rtf/RtfTokenizer.h"
 
 #include <algorithm>
 #include <array>

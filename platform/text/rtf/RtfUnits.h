@@ -1,6 +1,6 @@
 #pragma once
 // RTF counts in twips; the document's lengths are layout units (core/PageSetup.h converts).
-#include "core/PageSetup.h"
+#include "platform/text/core/PageSetup.h"
 
 #include <cmath>
 

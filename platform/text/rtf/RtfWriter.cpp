@@ -1,11 +1,11 @@
-#include "rtf/RtfWriter.h"
+#include "platform/text/rtf/RtfWriter.h"
 
-#include "core/ParagraphFrames.h"
-#include "rtf/RtfFrames.h"
+#include "platform/text/core/ParagraphFrames.h"
+#include "platform/text/rtf/RtfFrames.h"
 
-#include "TextFormats.h"
-#include "rtf/RtfCodepage.h"
-#include "rtf/RtfUnits.h"
+#include "platform/text/TextFormats.h"
+#include "platform/text/rtf/RtfCodepage.h"
+#include "platform/text/rtf/RtfUnits.h"
 
 #include <QBuffer>
 #include <QColor>

@@ -5,7 +5,7 @@
 //   {\*\txfieldstart\txfieldflags0 }field text{\*\txfieldend}
 // Characters outside ASCII are written as \uN with a 1252 (or "?") fallback. Page values of 0
 // are left out. RtfReader reads the result back into the same document.
-#include "rtf/RtfPage.h"
+#include "platform/text/rtf/RtfPage.h"
 
 #include <QByteArray>
 

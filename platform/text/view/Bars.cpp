@@ -1,7 +1,7 @@
-#include "view/ButtonBar.h"
-#include "view/Ruler.h"
-#include "view/StatusBar.h"
-#include "view/TextControl.h"
+#include "platform/text/view/ButtonBar.h"
+#include "platform/text/view/Ruler.h"
+#include "platform/text/view/StatusBar.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QComboBox>
 #include <QFontComboBox>

@@ -1,8 +1,8 @@
-#include "view/ControlDialogs.h"
+#include "platform/text/view/ControlDialogs.h"
 
-#include "core/PageSetup.h"
+#include "platform/text/core/PageSetup.h"
 #include "platform/ui/Dialogs.h"
-#include "view/TextControl.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>

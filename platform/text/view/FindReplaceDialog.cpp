@@ -1,7 +1,7 @@
-#include "view/FindReplaceDialog.h"
+#include "platform/text/view/FindReplaceDialog.h"
 
-#include "core/DocumentOps.h"
-#include "view/TextControl.h"
+#include "platform/text/core/DocumentOps.h"
+#include "platform/text/view/TextControl.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
-#include "view/ObjectMarks.h"
+#include "platform/text/view/ObjectMarks.h"
 
-#include "TextFormats.h"
+#include "platform/text/TextFormats.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>

@@ -1,11 +1,11 @@
-#include "view/PageView.h"
+#include "platform/text/view/PageView.h"
 
-#include "TextFormats.h"
-#include "core/DocumentOps.h"
-#include "core/PageLayout.h"
-#include "view/TextControl.h"
-#include "view/ObjectMarks.h"
-#include "view/ViewMarks.h"
+#include "platform/text/TextFormats.h"
+#include "platform/text/core/DocumentOps.h"
+#include "platform/text/core/PageLayout.h"
+#include "platform/text/view/TextControl.h"
+#include "platform/text/view/ObjectMarks.h"
+#include "platform/text/view/ViewMarks.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

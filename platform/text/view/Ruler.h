@@ -1,7 +1,7 @@
 #pragma once
 // Horizontal ruler of a document window: the page width with its margins, and the indents and
 // tab stops of the paragraph at the caret. A TextControl drives it once linked.
-#include "core/PageSetup.h"
+#include "platform/text/core/PageSetup.h"
 
 #include <QList>
 #include <QWidget>

@@ -7,7 +7,7 @@
 // Change() is raised after every change of the document's content or formatting (typing,
 // commands, inserted text). A Load of a whole document raises exactly one Change(), after the
 // load is complete; an inserting Load raises it like any insertion.
-#include "core/PageSetup.h"
+#include "platform/text/core/PageSetup.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -259,6 +259,8 @@ public:
     bool tableGridLinesShown() const;
     void setTableGridLinesShown(bool on);
     int localeCode() const; // 49 where the system measures in metric units, else 1
+    // Start-up settings the frame sets when it opens a window: kept and read back, with no
+    // effect on this control.
     bool startupSettingA() const;
     void setStartupSettingA(bool on);
     int startupSettingB() const;

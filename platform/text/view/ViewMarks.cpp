@@ -1,4 +1,4 @@
-#include "view/ViewMarks.h"
+#include "platform/text/view/ViewMarks.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>

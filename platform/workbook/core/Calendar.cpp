@@ -1,5 +1,5 @@
 // After H. Hinnant's day algorithms.
-#include "Calendar.h"
+#include "platform/workbook/core/Calendar.h"
 
 namespace wb {
 

@@ -1,4 +1,4 @@
-#include "CellAddress.h"
+#include "platform/workbook/core/CellAddress.h"
 
 namespace wb {
 

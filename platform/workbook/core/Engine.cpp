@@ -7,9 +7,9 @@
 // work list, orders them by Kahn's algorithm over the edges among them, and evaluates them in
 // that order. When that stalls, the cells on a cycle get #REF! and the ones they feed are then
 // evaluated in order as well. Nothing recurses, whatever the length of a chain.
-#include "Engine.h"
-#include "FormulaLexer.h"
-#include "functions/FamilySupport.h"
+#include "platform/workbook/core/Engine.h"
+#include "platform/workbook/core/FormulaLexer.h"
+#include "platform/workbook/core/functions/FamilySupport.h"
 
 #include <algorithm>
 

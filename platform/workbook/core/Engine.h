@@ -1,8 +1,8 @@
 #pragma once
 // Internal to the workbook core: cell storage and the calculation engine (dependency tracking,
 // calculation order, evaluation). Not for use outside platform/workbook/core.
-#include "Formula.h"
-#include "Workbook.h"
+#include "platform/workbook/core/Formula.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <deque>
 #include <memory>

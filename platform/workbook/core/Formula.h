@@ -1,9 +1,9 @@
 #pragma once
 // Internal to the workbook core: the compact form of a formula. The parser turns formula text
 // into a flat list of tokens in reverse Polish order; binding resolves sheet names and cells.
-#include "CellAddress.h"
-#include "Value.h"
-#include "Workbook.h"
+#include "platform/workbook/core/CellAddress.h"
+#include "platform/workbook/core/Value.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <QString>
 #include <memory>

@@ -1,7 +1,7 @@
 // Filling a formula: relative reference parts move with the target cell; everything else of
 // the text is kept as written.
-#include "FormulaLexer.h"
-#include "Workbook.h"
+#include "platform/workbook/core/FormulaLexer.h"
+#include "platform/workbook/core/Workbook.h"
 
 namespace wb {
 

@@ -1,6 +1,6 @@
-#include "FormulaLexer.h"
+#include "platform/workbook/core/FormulaLexer.h"
 
-#include "CellAddress.h"
+#include "platform/workbook/core/CellAddress.h"
 
 #include <string>
 

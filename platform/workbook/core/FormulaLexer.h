@@ -2,7 +2,7 @@
 // Internal: splits formula text into tokens. References are recognised here, in one place:
 // A1 cells with optional '$' parts, ranges "A1:B2", and sheet prefixes (Sheet2!B4,
 // 'My sheet'!B4, with '' for a quote inside the name).
-#include "Value.h"
+#include "platform/workbook/core/Value.h"
 
 #include <QString>
 #include <QStringView>

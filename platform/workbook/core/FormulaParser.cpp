@@ -3,9 +3,9 @@
 //
 // Precedence, loosest first: comparisons, &, + -, * /, ^, postfix %, prefix - and +.
 // As in common spreadsheets, -2^2 is 4 and 2^3^2 is 64.
-#include "Formula.h"
-#include "FormulaLexer.h"
-#include "Functions.h"
+#include "platform/workbook/core/Formula.h"
+#include "platform/workbook/core/FormulaLexer.h"
+#include "platform/workbook/core/Functions.h"
 
 
 namespace wb {

@@ -1,8 +1,8 @@
 // Conversions, comparisons and argument access shared by the interpreter and the function
 // families.
-#include "Functions.h"
-#include "GeneralFormat.h"
-#include "InputParse.h"
+#include "platform/workbook/core/Functions.h"
+#include "platform/workbook/core/GeneralFormat.h"
+#include "platform/workbook/core/InputParse.h"
 
 #include <cmath>
 

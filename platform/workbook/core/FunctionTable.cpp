@@ -1,5 +1,5 @@
 // The one function table: every family's rows, looked up by name when formulas are parsed.
-#include "Functions.h"
+#include "platform/workbook/core/Functions.h"
 
 #include <string_view>
 #include <unordered_map>

@@ -15,7 +15,7 @@
 // FunctionTable.cpp. Names are upper case and unique across families (the engine tests check).
 // The interpreter checks the argument count against the row before the call, so an
 // implementation sees minArgs <= args.n <= maxArgs; a wrong count gives #VALUE!.
-#include "Engine.h"
+#include "platform/workbook/core/Engine.h"
 
 #include <QStringView>
 

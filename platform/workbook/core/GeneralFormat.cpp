@@ -1,4 +1,4 @@
-#include "GeneralFormat.h"
+#include "platform/workbook/core/GeneralFormat.h"
 
 #include <cmath>
 #include <cstdio>

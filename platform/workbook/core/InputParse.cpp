@@ -1,4 +1,4 @@
-#include "InputParse.h"
+#include "platform/workbook/core/InputParse.h"
 
 #include <cmath>
 #include <string>

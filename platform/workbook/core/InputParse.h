@@ -1,6 +1,6 @@
 #pragma once
 // Internal: reading typed input and text operands as numbers.
-#include "Value.h"
+#include "platform/workbook/core/Value.h"
 
 #include <optional>
 

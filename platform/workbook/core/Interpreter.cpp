@@ -1,7 +1,7 @@
 // Evaluation of a bound formula: one pass over its reverse Polish tokens with a value stack.
 // Errors are values and travel through operators and functions (the leftmost operand first).
-#include "Engine.h"
-#include "Functions.h"
+#include "platform/workbook/core/Engine.h"
+#include "platform/workbook/core/Functions.h"
 
 #include <cmath>
 #include <functional>

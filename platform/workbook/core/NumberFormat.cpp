@@ -1,8 +1,8 @@
-#include "NumberFormat.h"
-#include "Calendar.h"
+#include "platform/workbook/core/NumberFormat.h"
+#include "platform/workbook/core/Calendar.h"
 
-#include "GeneralFormat.h"
-#include "Workbook.h"
+#include "platform/workbook/core/GeneralFormat.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <QHash>
 #include <QMutex>

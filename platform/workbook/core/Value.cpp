@@ -1,4 +1,4 @@
-#include "Value.h"
+#include "platform/workbook/core/Value.h"
 
 namespace wb {
 

@@ -1,5 +1,5 @@
 // Text escapes of .vts files (see VtsFormat.h).
-#include "VtsFormat.h"
+#include "platform/workbook/core/VtsFormat.h"
 
 #include <cctype>
 

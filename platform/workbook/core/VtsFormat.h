@@ -2,7 +2,7 @@
 // Internal to the workbook core: what the .vts reader and writer share. The limits are one set
 // for both sides: the reader refuses what exceeds them, and the writer refuses to produce a file
 // its own reader would refuse (the file on disk is then left as it was).
-#include "VtsPackage.h"
+#include "platform/workbook/core/VtsPackage.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "VtsPackage.h"
+#include "platform/workbook/core/VtsPackage.h"
 
 #include <zip.h>
 

@@ -1,12 +1,12 @@
 // Reading .vts workbook files: the package's parts in turn (relationships, workbook, shared
 // strings, styles, sheets), one function per element. Sheets have two front ends: a quick one
 // for the plain XML that spreadsheet programs write, and Qt's general XML reader for the rest.
-#include "VtsFile.h"
+#include "platform/workbook/core/VtsFile.h"
 
-#include "VtsFormat.h"
-#include "VtsPackage.h"
-#include "VtsXml.h"
-#include "Workbook.h"
+#include "platform/workbook/core/VtsFormat.h"
+#include "platform/workbook/core/VtsPackage.h"
+#include "platform/workbook/core/VtsXml.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,11 +1,11 @@
 // Writing .vts workbook files: the parts built in memory, zipped, and saved through a temporary
 // file that replaces the target only when everything was written.
-#include "VtsFile.h"
+#include "platform/workbook/core/VtsFile.h"
 
-#include "VtsFormat.h"
-#include "VtsPackage.h"
-#include "Formula.h"
-#include "Workbook.h"
+#include "platform/workbook/core/VtsFormat.h"
+#include "platform/workbook/core/VtsPackage.h"
+#include "platform/workbook/core/Formula.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "VtsXml.h"
+#include "platform/workbook/core/VtsXml.h"
 
 #include <cstring>
 

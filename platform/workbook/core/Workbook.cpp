@@ -1,7 +1,7 @@
-#include "Workbook.h"
+#include "platform/workbook/core/Workbook.h"
 
-#include "Engine.h"
-#include "InputParse.h"
+#include "platform/workbook/core/Engine.h"
+#include "platform/workbook/core/InputParse.h"
 
 #include <QHash>
 #include <algorithm>

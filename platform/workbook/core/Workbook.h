@@ -18,8 +18,8 @@
 // the function table (core/Functions.h), such as SUM IF PMT ROUND IFERROR. An unknown
 // function or name gives #NAME?, as does a formula that does not parse; a wrong argument count
 // gives #VALUE!; a sheet name not in the workbook gives #REF!.
-#include "CellAddress.h"
-#include "Value.h"
+#include "platform/workbook/core/CellAddress.h"
+#include "platform/workbook/core/Value.h"
 
 #include <QColor>
 #include <QString>

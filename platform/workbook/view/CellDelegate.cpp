@@ -1,6 +1,6 @@
-#include "CellDelegate.h"
+#include "platform/workbook/view/CellDelegate.h"
 
-#include "SheetModel.h"
+#include "platform/workbook/view/SheetModel.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "CellEdits.h"
+#include "platform/workbook/view/CellEdits.h"
 
-#include "core/InputParse.h"
-#include "core/NumberFormat.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/InputParse.h"
+#include "platform/workbook/core/NumberFormat.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <QBuffer>
 #include <QDataStream>

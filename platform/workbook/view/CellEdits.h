@@ -2,8 +2,8 @@
 // What the grid's typing, undo and clipboard share: the state of a cell as the user left it,
 // the undo step of one edit (one cell typed, or a block pasted, cut or deleted), and cells as
 // tab-separated text for the clipboard.
-#include "core/CellAddress.h"
-#include "core/Value.h"
+#include "platform/workbook/core/CellAddress.h"
+#include "platform/workbook/core/Value.h"
 
 #include <QString>
 #include <QUndoCommand>

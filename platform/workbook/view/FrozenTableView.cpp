@@ -1,4 +1,4 @@
-#include "FrozenTableView.h"
+#include "platform/workbook/view/FrozenTableView.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

@@ -1,8 +1,8 @@
-#include "SheetModel.h"
+#include "platform/workbook/view/SheetModel.h"
 
-#include "core/GeneralFormat.h"
-#include "core/NumberFormat.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/GeneralFormat.h"
+#include "platform/workbook/core/NumberFormat.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <QFont>
 

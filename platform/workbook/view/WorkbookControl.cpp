@@ -1,13 +1,13 @@
-#include "WorkbookControl.h"
+#include "platform/workbook/view/WorkbookControl.h"
 
-#include "CellDelegate.h"
-#include "CellEdits.h"
-#include "FrozenTableView.h"
-#include "SheetModel.h"
-#include "WorkbookPrinter.h"
-#include "core/NumberFormat.h"
-#include "core/VtsFile.h"
-#include "core/Workbook.h"
+#include "platform/workbook/view/CellDelegate.h"
+#include "platform/workbook/view/CellEdits.h"
+#include "platform/workbook/view/FrozenTableView.h"
+#include "platform/workbook/view/SheetModel.h"
+#include "platform/workbook/view/WorkbookPrinter.h"
+#include "platform/workbook/core/NumberFormat.h"
+#include "platform/workbook/core/VtsFile.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -27,7 +27,7 @@
 // control counts as modified while its workbook holds edits not written by workbookWrite.
 // Copy puts the selected block on the clipboard as tab-separated text of what the cells show;
 // paste takes such text from any program, a cell a field, from the active cell on.
-#include "core/CellAddress.h"
+#include "platform/workbook/core/CellAddress.h"
 
 #include <QString>
 #include <QWidget>

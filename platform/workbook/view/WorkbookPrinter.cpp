@@ -1,7 +1,7 @@
-#include "WorkbookPrinter.h"
+#include "platform/workbook/view/WorkbookPrinter.h"
 
-#include "core/NumberFormat.h"
-#include "core/Workbook.h"
+#include "platform/workbook/core/NumberFormat.h"
+#include "platform/workbook/core/Workbook.h"
 
 #include <QDate>
 #include <QFileInfo>

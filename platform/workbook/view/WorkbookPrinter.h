@@ -4,7 +4,7 @@
 // && an ampersand; font codes are ignored), grid lines. A block wider or taller than the page
 // goes on as many pages as it needs, down then across; text runs on over empty cells to its
 // right as on screen in a spreadsheet.
-#include "core/CellAddress.h"
+#include "platform/workbook/core/CellAddress.h"
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,6 @@
 // Conditional aggregates: SUMIF, SUMIFS, COUNTIF, COUNTIFS, AVERAGEIF, AVERAGEIFS, MAXIFS,
 // MINIFS, and SUMPRODUCT.
-#include "FamilySupport.h"
+#include "platform/workbook/core/functions/FamilySupport.h"
 
 #include <cmath>
 #include <limits>

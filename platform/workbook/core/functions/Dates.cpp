@@ -1,7 +1,7 @@
 // Date functions: DATE, YEAR, MONTH, DAY, TODAY, NOW, EDATE, EOMONTH, DATEDIF, WEEKDAY, DAYS,
 // NETWORKDAYS. Serial numbers follow the workbook's date system (1900 or 1904); the 1900 system
 // counts from 1899-12-30, so that serials before March 1900 name the true calendar days.
-#include "FamilySupport.h"
+#include "platform/workbook/core/functions/FamilySupport.h"
 
 #include <QDateTime>
 #include <algorithm>

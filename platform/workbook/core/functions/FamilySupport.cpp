@@ -1,6 +1,6 @@
 // Block caches, criteria, wildcards and number lists of the function families.
-#include "FamilySupport.h"
-#include "core/InputParse.h"
+#include "platform/workbook/core/functions/FamilySupport.h"
+#include "platform/workbook/core/InputParse.h"
 
 #include <QDate>
 #include <QHash>

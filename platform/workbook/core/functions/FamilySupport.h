@@ -2,8 +2,8 @@
 // What the lookup, conditional, statistical and date functions share: the values of a block
 // argument read once per calculation, criteria such as ">50" or "gr*", wildcard matching and
 // the lists of numbers of an argument list.
-#include "core/Calendar.h"
-#include "core/Functions.h"
+#include "platform/workbook/core/Calendar.h"
+#include "platform/workbook/core/Functions.h"
 
 #include <cmath>
 #include <memory>

@@ -1,5 +1,5 @@
 // Financial functions: annuities (payment, interest and principal parts, future and present value).
-#include "core/Functions.h"
+#include "platform/workbook/core/Functions.h"
 
 #include <cmath>
 

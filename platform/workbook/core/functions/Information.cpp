@@ -1,5 +1,5 @@
 // Information functions: what kind of value an argument holds.
-#include "core/Functions.h"
+#include "platform/workbook/core/Functions.h"
 
 namespace wb {
 

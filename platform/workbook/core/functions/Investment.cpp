@@ -1,7 +1,7 @@
 // Investment and depreciation functions: NPV, IRR, XNPV, XIRR, NPER, RATE, SLN, DDB, DB,
 // CUMIPMT, CUMPRINC, EFFECT, NOMINAL. Arguments out of range are #VALUE!, and an iteration
 // that does not settle #N/A, as Calc saves them.
-#include "FamilySupport.h"
+#include "platform/workbook/core/functions/FamilySupport.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Further logical and information functions: IFS, SWITCH, XOR, IFNA; ISNA, ISERR, ISLOGICAL, N.
-#include "FamilySupport.h"
+#include "platform/workbook/core/functions/FamilySupport.h"
 
 namespace wb {
 

@@ -1,5 +1,5 @@
 // Logical functions: conditions and their combinations.
-#include "core/Functions.h"
+#include "platform/workbook/core/Functions.h"
 
 namespace wb {
 

@@ -1,6 +1,6 @@
 // Lookup and reference functions: VLOOKUP, HLOOKUP, MATCH, INDEX, CHOOSE and the position
 // functions ROW, COLUMN, ROWS, COLUMNS.
-#include "FamilySupport.h"
+#include "platform/workbook/core/functions/FamilySupport.h"
 
 #include <cmath>
 

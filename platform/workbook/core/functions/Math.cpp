@@ -1,6 +1,6 @@
 // Mathematical functions: sums, rounding, arithmetic.
-#include "core/Functions.h"
-#include "core/GeneralFormat.h"
+#include "platform/workbook/core/Functions.h"
+#include "platform/workbook/core/GeneralFormat.h"
 
 #include <algorithm>
 #include <cmath>

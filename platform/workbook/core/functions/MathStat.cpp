@@ -1,8 +1,8 @@
 // Further mathematical and statistical functions: PRODUCT, CEILING, FLOOR, TRUNC, SIGN, EXP, LN,
 // LOG, LOG10, MROUND; MEDIAN, STDEV, STDEV.P, VAR, LARGE, SMALL, RANK. An argument out of a
 // function's domain is #VALUE!, as Calc saves it.
-#include "FamilySupport.h"
-#include "core/GeneralFormat.h"
+#include "platform/workbook/core/functions/FamilySupport.h"
+#include "platform/workbook/core/GeneralFormat.h"
 
 #include <algorithm>
 #include <cmath>

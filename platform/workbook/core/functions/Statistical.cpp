@@ -1,5 +1,5 @@
 // Statistical functions: extremes, averages, counts.
-#include "core/Functions.h"
+#include "platform/workbook/core/Functions.h"
 
 namespace wb {
 

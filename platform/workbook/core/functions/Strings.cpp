@@ -1,8 +1,8 @@
 // Text functions: TEXT (through the number formats), LEFT, RIGHT, MID, UPPER, LOWER, PROPER,
 // TRIM, FIND, SEARCH, SUBSTITUTE, REPLACE, REPT, VALUE, CONCAT, TEXTJOIN, EXACT.
-#include "FamilySupport.h"
-#include "core/InputParse.h"
-#include "core/NumberFormat.h"
+#include "platform/workbook/core/functions/FamilySupport.h"
+#include "platform/workbook/core/InputParse.h"
+#include "platform/workbook/core/NumberFormat.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Text functions.
-#include "core/Functions.h"
+#include "platform/workbook/core/Functions.h"
 
 namespace wb {
 
