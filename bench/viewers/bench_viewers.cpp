@@ -114,16 +114,3 @@ void BM_ChooseViewer(benchmark::State &state)
 BENCHMARK(BM_ChooseViewer)->DenseRange(0, workspace::kStatementViewerCount - 1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("TESSARO_SHIPPED_DIR"))
-        qputenv("TESSARO_SHIPPED_DIR", TESSARO_SHIPPED_DIR);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
